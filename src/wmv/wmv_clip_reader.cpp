@@ -261,13 +261,16 @@ HRESULT TWmvClipReader::Skip(bool searchKeyFrame, HRESULT error, uint64_t resume
   const uint64_t lastGood = resumeAt;
   uint64_t from = resumeAt;
   uint64_t probe = resumeAt;
+  // A probe that found nothing new says where the next sample lies; probing goes on there when
+  // that is further than a step, so a file whose times jump by days is not probed step by step.
+  uint64_t nextProbe = resumeAt + kProbeStep;
   const auto signedTime = [](uint64_t t) { return static_cast<int64_t>(std::min<uint64_t>(t, INT64_MAX)); };
   for (;;) {
     int64_t remaining = 0;
     if (Window.start > from) {
       // Damaged before the window: probing starts over from each probe.
       from = probe;
-      probe += kProbeStep;
+      probe = nextProbe;
       remaining = signedTime(Window.duration) + (signedTime(Window.start) - signedTime(probe)) -
                   static_cast<int64_t>(kMs);
     } else {
@@ -275,27 +278,21 @@ HRESULT TWmvClipReader::Skip(bool searchKeyFrame, HRESULT error, uint64_t resume
         ReportBadBlock(from, probe);
         from = probe;
       }
-      probe += kProbeStep;
+      probe = nextProbe;
       const int64_t done = signedTime(probe) - signedTime(Window.start);
       remaining = signedTime(Window.duration) - done - static_cast<int64_t>(kMs);
-      if (done >= signedTime(Window.duration) || remaining < kShortestRest) {
-        if (!searchKeyFrame) {
-          // Nothing readable is left in the clip: it ends with the last good sample, and
-          // never after its own end, so the next clip follows without overlapping it.
-          const uint64_t clipEnd = Window.start + Window.duration;
-          if (clipEnd > from && clipEnd - from > kReportedTail) ReportBadBlock(from, clipEnd);
-          const uint64_t keep = std::min(std::max(Window.start, lastGood), clipEnd);
-          CutStretch(clipEnd - keep);
-        }
-        return asf::NS_E_NO_MORE_SAMPLES;
-      }
+      if (done >= signedTime(Window.duration) || remaining < kShortestRest)
+        return GiveUpSkipping(searchKeyFrame, from, lastGood);
     }
     host_.ClipProgress(searchKeyFrame, signedTime(probe) - signedTime(Window.start));
+    nextProbe = probe + kProbeStep;
     HRESULT result = Reader->SetRange(probe, remaining > 0 ? static_cast<uint64_t>(remaining) : 0);
     if (Failed(result)) {
       if (producer_.StopRequested()) return result;
-      continue;
+      // The reader has no sample at or after the probe: no later probe can find one either.
+      return GiveUpSkipping(searchKeyFrame, from, lastGood);
     }
+    nextProbe = std::max(nextProbe, Reader->FirstTimeAtOrAfterStart());
     result = ReadSample(sample);
     if (result == asf::NS_E_NO_MORE_SAMPLES) return asf::NS_E_FILE_CORRUPTED;
     if (Failed(result)) {
@@ -309,6 +306,19 @@ HRESULT TWmvClipReader::Skip(bool searchKeyFrame, HRESULT error, uint64_t resume
     if (sample.time > keep) CutStretch(sample.time - keep);
     return S_OK;
   }
+}
+
+HRESULT TWmvClipReader::GiveUpSkipping(bool searchKeyFrame, uint64_t from, uint64_t lastGood) {
+  if (!searchKeyFrame) {
+    // Nothing readable is left in the clip: it ends with the last good sample, and never after
+    // its own end, so the next clip follows without overlapping it.
+    const uint64_t clipEnd = Window.start + Window.duration;
+    const uint64_t badFrom = std::max(from, Window.start);
+    if (clipEnd > badFrom && clipEnd - badFrom > kReportedTail) ReportBadBlock(badFrom, clipEnd);
+    const uint64_t keep = std::min(std::max(Window.start, lastGood), clipEnd);
+    CutStretch(clipEnd - keep);
+  }
+  return asf::NS_E_NO_MORE_SAMPLES;
 }
 
 }  // namespace korvel

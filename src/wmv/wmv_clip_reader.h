@@ -3,7 +3,8 @@
 // where copying must begin (the clean point at or before the requested start); the copy pass
 // hands every sample from there on, at its output time, to the writer, and collects the script
 // commands of script streams instead of writing them. A stretch the reader cannot read is
-// probed past in steps of 0.1 s, reported, and cut out, so the output goes on without a hole.
+// probed past in steps of 0.1 s (or straight to the next sample the reader knows of), reported,
+// and cut out, so the output goes on without a hole.
 // A copy pass fails when a stream the output carries got no sample although the source has
 // samples of it on both sides of the clip, or inside it.
 #include <cstdint>
@@ -81,6 +82,9 @@ private:
   // Probes past damaged data from resumeAt on; NS_E_NO_MORE_SAMPLES when nothing readable is left
   // in the window.
   HRESULT Skip(bool searchKeyFrame, HRESULT error, uint64_t resumeAt, asf::AsfSample& sample);
+  // Nothing readable is left in the window from `from` on; the copy pass cuts the rest of the
+  // clip. NS_E_NO_MORE_SAMPLES.
+  HRESULT GiveUpSkipping(bool searchKeyFrame, uint64_t from, uint64_t lastGood);
   HRESULT CopySample(const asf::AsfSample& sample, uint64_t outputTime);
   // The output number of the first carried stream that got no sample in this copy pass although
   // its source samples reach into the window.

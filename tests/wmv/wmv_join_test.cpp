@@ -288,6 +288,58 @@ INSTANTIATE_TEST_SUITE_P(Spans, WmvAudioSpan,
                                          AudioSpanCase{"StartsAfterTheClip", "--------AA", {0, 400}, false}),
                          [](const testing::TestParamInfo<AudioSpanCase>& info) { return std::string(info.param.name); });
 
+// Damaged data followed by nothing for the 20 days the header still declares, or by one key
+// frame 20 days on, as in a file whose times were garbled: the join ends, or resumes at that
+// frame, straight away rather than probing the gap a tenth of a second at a time.
+class WmvDamageBeforeAGap : public WmvJoin, public testing::WithParamInterface<bool> {};
+
+TEST_P(WmvDamageBeforeAGap, JoinEndsOrResumesAtTheNextFrame) {
+  const bool frameAfterGap = GetParam();
+  constexpr uint32_t kGapMs = 20u * 24 * 3600 * 1000;
+  const auto frame = [](uint8_t number, uint32_t timeMs, bool key) {
+    asf_test::TestPayload v;
+    v.stream = kVideo;
+    v.objectNumber = number;
+    v.timeMs = timeMs + asf_test::kTestPrerollMs;
+    v.key = key;
+    v.data = {'V', number, 0, 0};
+    return v;
+  };
+  asf_test::AsfTestFile file;
+  file.Video(kVideo, 0x33564D57, 64, 48);
+  for (uint8_t i = 0; i <= 10; ++i) file.AddPacket(asf_test::Packet(i * 100u, {frame(i, i * 100u, i % 5 == 0)}));
+  if (frameAfterGap) file.AddPacket(asf_test::Packet(kGapMs, {frame(11, kGapMs, true)}));
+  file.PlayDurationMs(kGapMs + 5000);
+  std::vector<uint8_t> bytes = file.Build();
+  // The padding of the packet holding frame 10 runs past the packet's end.
+  const size_t damaged = file.FirstPacketOffset() + 10 * asf_test::kTestPacketSize + 5;
+  bytes.at(damaged) = bytes.at(damaged + 1) = 0xFF;
+  const auto clip = dir / "gap.wmv";
+  WriteFileBytes(clip, bytes);
+
+  AddClip(clip, int32_t{kGapMs} + 5000);
+  ASSERT_TRUE(RunJoin());
+  ASSERT_EQ(result, S_OK) << AllLines();
+  EXPECT_TRUE(HasLine("Ignored BAD DATA BLOCK, ")) << AllLines();
+
+  const auto reader = asf_test::OpenAsf(out);
+  ASSERT_TRUE(reader);
+  const std::vector<asf::AsfSample> samples = asf_test::ReadSamples(*reader);
+  std::vector<uint8_t> numbers;
+  for (const asf::AsfSample& sample : samples) numbers.push_back(sample.bytes.at(1));
+  std::vector<uint8_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  if (frameAfterGap) expected.push_back(11);
+  EXPECT_EQ(numbers, expected) << AllLines();
+  // Frame 9 lasts its 100 ms, and the stretch cut out begins a millisecond before its end.
+  if (frameAfterGap && !samples.empty()) EXPECT_EQ(samples.back().time, 999 * kMs);
+  EXPECT_LT(ProbedDuration(out), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhatFollows, WmvDamageBeforeAGap, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AFrameDaysLater" : "NothingForDays");
+                         });
+
 // A copy of the fixture with header entries of its own, set with the header editor.
 std::filesystem::path MarkedSource(const TempDir& dir) {
   const auto copy = dir / "marked.wmv";

@@ -56,7 +56,7 @@ AsfCleanPointScan ScanForCleanPoint(const AsfFile& file, const AsfSampleTiming& 
   scan.firstPacket = fromPacket;
   WalkObjects(file, fromPacket, [&](const AsfMediaObject& object, uint64_t) {
     const uint64_t t = timing.TimeOf(object.streamNumber, object.presentationTimeMs);
-    if (t >= s) scan.reachedS = true;
+    if (t >= s && (!scan.firstAtOrAfterS || t < *scan.firstAtOrAfterS)) scan.firstAtOrAfterS = t;
     if (keyStream == 0) return t < s;
     if (object.streamNumber != keyStream) return true;
     if (t > s) return false;

@@ -14,7 +14,9 @@ namespace korvel::asf {
 struct AsfCleanPointScan {
   std::optional<uint64_t> cleanTime;  // 100 ns, preroll removed
   uint64_t cleanPacket = 0;           // where that clean point's object begins
-  bool reachedS = false;              // some sample at or after S exists
+  // The earliest time at or after S among the objects walked; none when no sample at or after S
+  // exists.
+  std::optional<uint64_t> firstAtOrAfterS;
   uint64_t firstPacket = 0;           // where the walk began
 };
 

@@ -99,6 +99,7 @@ HRESULT AsfSyncReader::SetRange(uint64_t start, uint64_t duration) {
   const uint64_t end = duration == 0 || duration > UINT64_MAX - start ? UINT64_MAX : start + duration;
   if (start == 0) {
     Restart(0, 0, 0, end);
+    firstAtOrAfterStart_ = 0;
     return S_OK;
   }
   const AsfFile& file = state_->file;
@@ -118,7 +119,7 @@ HRESULT AsfSyncReader::SetRange(uint64_t start, uint64_t duration) {
     scan = ScanForCleanPoint(file, state_->timing, from, keyStream, start);
     if (keyStream == 0 || scan.cleanTime || from == 0) break;
   }
-  if (!scan.reachedS) return E_INVALIDARG;
+  if (!scan.firstAtOrAfterS) return E_INVALIDARG;
   const uint64_t clean = keyStream != 0 && scan.cleanTime ? *scan.cleanTime : start;
   const uint64_t rangePacket = keyStream != 0 && scan.cleanTime ? scan.cleanPacket : scan.firstPacket;
   // Objects of other streams at or after the clean point may sit in packets sent before it: our
@@ -129,6 +130,7 @@ HRESULT AsfSyncReader::SetRange(uint64_t start, uint64_t duration) {
   const uint64_t prerollMs = std::min<uint64_t>(file.header.file.preroll, UINT32_MAX);
   const uint64_t leadIn = PacketSentBy(file, cleanMs > prerollMs ? cleanMs - prerollMs : 0);
   Restart(std::min(leadIn, rangePacket), rangePacket, clean, end);
+  firstAtOrAfterStart_ = *scan.firstAtOrAfterS;
   return S_OK;
 }
 

@@ -44,6 +44,10 @@ public:
   // clean point of the video stream at or before start, and ends after start + duration
   // (duration 0: at the end of the file). Fails when start lies past the last sample.
   HRESULT SetRange(uint64_t start, uint64_t duration);
+  // After a SetRange that succeeded: the earliest sample time at or after its start that the
+  // search for the clean point met. Between the two lie no clean point and no sample that search
+  // saw, so a range starting in between finds nothing that the range at start did not.
+  uint64_t FirstTimeAtOrAfterStart() const { return firstAtOrAfterStart_; }
 
   // The next sample of any selected stream; its bytes are the caller's. Damage is reported after
   // the whole samples read before it; samples read after it that belong before one already handed
@@ -88,6 +92,7 @@ private:
   uint64_t rangePacket_ = 0;  // packets before it are read only for objects sent early
   uint64_t rangeStart_ = 0;  // no sample before this
   uint64_t rangeEnd_ = UINT64_MAX;
+  uint64_t firstAtOrAfterStart_ = 0;
   // Per shift group (see AsfSampleTiming::ShiftGroups), the latest aligned send time read.
   std::map<uint32_t, uint64_t> sentMs_;
   bool atEnd_ = false;
