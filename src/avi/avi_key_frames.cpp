@@ -1,5 +1,7 @@
 #include "avi/avi_key_frames.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "avi/avi_stream_header.h"
@@ -10,12 +12,27 @@ namespace {
 // How often a long listing looks at the stop flag.
 constexpr int kStopCheckEvery = 4096;
 
-// The earliest whole millisecond the engine maps to `key` or a later frame.
+// The earliest whole millisecond the engine maps to `key` or a later frame; the frame's own time
+// when no millisecond reaches that far. Found by halving: in a damaged header one frame may last
+// years of milliseconds.
 int64_t FirstMarkOf(const IAVIReadStream& video, int64_t key) {
-  int64_t ms = video.SampleToTime(key);
-  while (ms > 0 && video.TimeToSample(ms - 1) >= key) --ms;
-  while (video.TimeToSample(ms) < key) ++ms;
-  return ms;
+  const int64_t own = std::max<int64_t>(video.SampleToTime(key), 0);
+  // A time that maps to key or later: the frame's own, or ever longer steps past it.
+  int64_t high = own;
+  for (int64_t step = 1; video.TimeToSample(high) < key; step *= 2) {
+    if (high > std::numeric_limits<int64_t>::max() / 2 - step) return own;
+    high += step;
+  }
+  int64_t low = 0;
+  while (low < high) {
+    const int64_t middle = low + (high - low) / 2;
+    if (video.TimeToSample(middle) >= key) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
 }
 
 }  // namespace
