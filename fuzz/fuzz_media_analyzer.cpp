@@ -1,7 +1,9 @@
 // The media analysis a file gets when it is added to a clip list: container detection, then the
 // analyzer of its family (AVI with its structure probe, ASF through the asynchronous reader with
-// its codec names, the MP4 family, or FFmpeg for everything else), and the stream fields and
-// audio format texts the user is shown.
+// its codec names, the MP4 family, or FFmpeg for everything else), the stream fields and
+// audio format texts the user is shown, and the key frames the seek bar marks, which must come
+// in order.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,6 +20,7 @@ extern "C" {
 #include "mediainfo/audio_format_text.h"
 #include "mediainfo/media_info.h"
 #include "mediainfo/stream_fields.h"
+#include "produce/key_frame_listing.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   av_log_set_level(AV_LOG_QUIET);
@@ -37,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const korvel::QdMediaStream& stream : info.Streams) {
     korvel::ForEachStreamField(stream, [](std::string_view, const korvel::StreamFieldValue&, bool) {});
     if (stream.StreamType == korvel::kStreamAudio) (void)korvel::AudioFormatText(stream.Format, true);
+  }
+  if (const auto list = korvel::ListKeyFrames(file.Path(), info.Kind, info.SubKind)) {
+    // Ascending by both fields, as the seek bar and the real-start lookup by halving rely on.
+    if (!std::ranges::is_sorted(list->KeyFrames, {}, &korvel::TKeyFrame::TimeUs) ||
+        !std::ranges::is_sorted(list->KeyFrames, {}, &korvel::TKeyFrame::FirstMarkMs))
+      __builtin_trap();
   }
   return 0;
 }
