@@ -193,18 +193,24 @@ int64_t SFFMpegFmtClass::SeekToStart(int64_t target) {
   // before the target; the copy then reads from there and starts its video at that key frame.
   // Many key frames carry no seekable timestamp of their own, so a seek alone cannot find them.
   const int64_t start = ContainerStart();
+  // A seek by time lands on the last packet decoded at or before that time. With B-frames the
+  // first key frame is decoded before the container's start and the next picture at or before
+  // it, so a seek to the start would skip the first key frame: the start is read from byte 0.
+  const auto seekFrom = [&](int64_t from) {
+    return from <= start ? RewindInput() : av_seek_frame(input_, -1, from, AVSEEK_FLAG_BACKWARD) >= 0;
+  };
   int64_t cutPoint = target;
   for (int64_t back = kFirstStepBack;; back *= 2) {
     const int64_t from = std::max(target - back, start);
     const bool first = from <= start;
-    if (av_seek_frame(input_, -1, from, AVSEEK_FLAG_BACKWARD) < 0 && !(first && RewindInput())) break;
+    if (!seekFrom(from)) break;
     const TKeyFrameScan scan = ScanKeyFrames(probe, target, first);
     if (scan.AtOrBefore != AV_NOPTS_VALUE || first || stop_.load(std::memory_order_relaxed)) {
       // Without a key frame before the target the clip starts at the first one after it.
       cutPoint = scan.AtOrBefore != AV_NOPTS_VALUE ? scan.AtOrBefore
                  : scan.After != AV_NOPTS_VALUE    ? scan.After
                                                    : start;
-      if (av_seek_frame(input_, -1, from, AVSEEK_FLAG_BACKWARD) < 0) RewindInput();
+      if (!seekFrom(from)) RewindInput();
       break;
     }
   }

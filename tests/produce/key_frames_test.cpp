@@ -105,7 +105,7 @@ const FamilyCase kFamilies[] = {
     {"gst_mpeg4_mp3.avi"}, {"asf_wmv2.wmv"},    {"asf_wmv2_noindex.wmv"}, {"mp4_h264_aac.mp4"},
     {"mp4_h264_bframes.mp4"}, {"gst_h264_aac.mp4"}, {"mov_h264_aac.mov"}, {"ps_mpeg2_mp2.mpg"},
     {"gst_mpeg2_mp2.mpg"}, {"vcd_mpeg1_mp2.mpg"}, {"dvd_mpeg2_ac3.vob"}, {"ts_h264_aac.ts"},
-    {"ts_mpeg2_ac3.ts"},   {"gst_h264_aac.ts"},
+    {"ts_mpeg2_ac3.ts"},   {"gst_h264_aac.ts"},  {"ts_h264_bf2_aac.ts"}, {"ts_hevc_aac.ts"},
 };
 
 class KeyFrameListing : public testing::TestWithParam<FamilyCase> {};
@@ -141,41 +141,70 @@ TEST(KeyFrameListing, AStopSetBeforehandListsNothing) {
   }
 }
 
-class RealStartOfAClip : public test::LosslessJobTest, public testing::WithParamInterface<FamilyCase> {};
+// Where a clip's start mark lies: three frames and a little into the first GOP, exactly on the
+// second key frame, and three frames and a little into a later GOP.
+enum class MarkPlace { InsideFirstGop, OnKeyFrame, InsideLaterGop };
 
-// The mark lies three frames and a little after the second key frame, so the engine must move
-// it back.
+struct ClipStartCase {
+  const char* fixture;
+  MarkPlace place;
+};
+
+void PrintTo(const ClipStartCase& c, std::ostream* os) { *os << c.fixture << " place " << static_cast<int>(c.place); }
+
+std::string ClipStartName(const testing::TestParamInfo<ClipStartCase>& info) {
+  static constexpr const char* kPlaces[] = {"InsideFirstGop", "OnKeyFrame", "InsideLaterGop"};
+  return CaseName({FamilyCase{info.param.fixture}, info.index}) + "_" + kPlaces[static_cast<int>(info.param.place)];
+}
+
+class RealStartOfAClip : public test::LosslessJobTest, public testing::WithParamInterface<ClipStartCase> {};
+
+// The output's first picture is the source's key frame at or before the mark, and the real start
+// the seek bar shows names that picture.
 TEST_P(RealStartOfAClip, IsWhereTheOutputsFirstPictureWasShownInTheSource) {
   const auto source = Fixture(GetParam().fixture);
   const QdMediaInfo info = Analyzed(source);
   const auto list = ListKeyFrames(source, info.Kind, info.SubKind);
   ASSERT_TRUE(list);
   ASSERT_GE(list->KeyFrames.size(), 2u);
-  const int64_t markMs = (list->KeyFrames[1].TimeUs + 3 * list->FrameDurationUs) / 1000 + 5;
+  const size_t key = GetParam().place == MarkPlace::InsideFirstGop ? 0 : 1;
+  const bool onKey = GetParam().place == MarkPlace::OnKeyFrame;
+  const int64_t markMs = onKey ? list->KeyFrames[key].FirstMarkMs
+                               : (list->KeyFrames[key].TimeUs + 3 * list->FrameDurationUs) / 1000 + 5;
+  ASSERT_LT(markMs * 1000, list->KeyFrames[key + 1].TimeUs) << "the GOP is too short for the mark";
   const auto start = RealStart(*list, markMs);
   ASSERT_TRUE(start);
-  EXPECT_EQ(start->TimeUs, list->KeyFrames[1].TimeUs);
-  EXPECT_EQ(start->FramesEarlier, 3);
+  EXPECT_EQ(start->TimeUs, list->KeyFrames[key].TimeUs);
+  EXPECT_EQ(start->FramesEarlier, onKey ? 0 : 3);
 
   out = dir / ("clip" + source.extension().string());
   AddClip(source, static_cast<int32_t>(markMs), info.Duration, info.Duration);
   ASSERT_TRUE(RunJoin(info.Kind, info.SubKind));
   ASSERT_EQ(result, S_OK) << AllLines();
 
-  const std::vector<test::Picture> written = test::Pictures(out);
-  ASSERT_FALSE(written.empty());
-  const std::vector<test::Picture> pictures = test::Pictures(source);
-  const auto same = [&](const test::Picture& p) { return p.digest == written.front().digest; };
-  ASSERT_EQ(std::ranges::count_if(pictures, same), 1) << "the source's pictures are not all different";
-  EXPECT_NEAR(std::ranges::find_if(pictures, same)->timeUs, start->TimeUs, 1000);
+  const auto shown = test::SourceTimeOfFirstPicture(out, source);
+  ASSERT_TRUE(shown) << "the output's first picture is none of the source's, or the source repeats it";
+  EXPECT_NEAR(*shown, start->TimeUs, 1000);
 }
 
-const FamilyCase kProduced[] = {
-    {"avi_xvid_mp3.avi"}, {"gst_mpeg4_mp3.avi"}, {"asf_wmv2.wmv"},      {"mp4_h264_bframes.mp4"},
-    {"mov_h264_aac.mov"}, {"ps_mpeg2_mp2.mpg"},  {"vcd_mpeg1_mp2.mpg"}, {"ts_h264_aac.ts"},
+// Every family, and the shapes whose first key frame is decoded before the container's start
+// (B-frames in a transport stream) or opens an open GOP (disc authoring, x265).
+const char* const kProduced[] = {
+    "avi_xvid_mp3.avi", "gst_mpeg4_mp3.avi", "asf_wmv2.wmv",        "mp4_h264_bframes.mp4",
+    "mov_h264_aac.mov", "ps_mpeg2_mp2.mpg",  "vcd_mpeg1_mp2.mpg",   "svcd_mpeg2_mp2.mpg",
+    "ts_h264_aac.ts",   "gst_h264_aac.ts",   "ts_h264_bf2_aac.ts",  "ts_h264_bf2_ac3.ts",
+    "ts_h264_bf2_noaudio.ts", "ts_hevc_aac.ts",
 };
 
-INSTANTIATE_TEST_SUITE_P(Families, RealStartOfAClip, testing::ValuesIn(kProduced), CaseName);
+std::vector<ClipStartCase> ClipStartCases() {
+  std::vector<ClipStartCase> cases;
+  for (const char* fixture : kProduced)
+    for (const MarkPlace place : {MarkPlace::InsideFirstGop, MarkPlace::OnKeyFrame, MarkPlace::InsideLaterGop})
+      cases.push_back({fixture, place});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, RealStartOfAClip, testing::ValuesIn(ClipStartCases()), ClipStartName);
 
 }  // namespace
 }  // namespace korvel

@@ -66,4 +66,13 @@ std::vector<Picture> Pictures(const std::filesystem::path& file) {
   return pictures;
 }
 
+std::optional<int64_t> SourceTimeOfFirstPicture(const std::filesystem::path& output, const std::filesystem::path& source) {
+  const std::vector<Picture> written = Pictures(output);
+  if (written.empty()) return std::nullopt;
+  const std::vector<Picture> pictures = Pictures(source);
+  const auto same = [&](const Picture& p) { return p.digest == written.front().digest; };
+  if (std::ranges::count_if(pictures, same) != 1) return std::nullopt;
+  return std::ranges::find_if(pictures, same)->timeUs;
+}
+
 }  // namespace korvel::test

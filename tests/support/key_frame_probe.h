@@ -3,6 +3,7 @@
 // side of the checks that the key frames shown are the file's and that a cut starts where shown.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,10 @@ struct Picture {
   int64_t timeUs;  // -1 when the decoder tells none
 };
 std::vector<Picture> Pictures(const std::filesystem::path& file);
+
+// Where the output's first picture was shown in the source, in microseconds from the source's
+// start: the time of the one source picture whose decoded digest equals it. None when no
+// picture, or more than one, matches (the source's pictures must all differ).
+std::optional<int64_t> SourceTimeOfFirstPicture(const std::filesystem::path& output, const std::filesystem::path& source);
 
 }  // namespace korvel::test
