@@ -4,12 +4,15 @@
 #include <mpv/render.h>
 
 #include <QMetaObject>
+#include <QTransform>
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
 #include <cstring>
 #include <utility>
+
+#include "playback/picture_rotation.h"
 
 namespace korvel {
 
@@ -43,6 +46,9 @@ constexpr std::array kRequiredOptions{
     OptionValue{"hr-seek-demuxer-offset", "0.5"},
     OptionValue{"terminal", "no"},        OptionValue{"osd-level", "0"},
     OptionValue{"sid", "no"},             OptionValue{"audio-display", "no"},
+    // libmpv's software renderer aborts the whole process on a rotated picture (a portrait phone
+    // video): it draws the picture as stored, and DrawPicture turns it.
+    OptionValue{"video-rotate", "no"},
 };
 
 std::string NumberText(double value) {
@@ -250,7 +256,7 @@ void MpvPlayerEngine::HandleEvent(const mpv_event& event) {
 void MpvPlayerEngine::DrawPicture() {
   if (!render_) return;
   // libmpv waits for the picture to be taken, so it is drawn even before the size is known.
-  const QSize size = VideoSize().expandedTo(QSize(1, 1));
+  const QSize size = StoredPictureSize().expandedTo(QSize(1, 1));
   QImage image(size, QImage::Format_RGBX8888);
   if (image.isNull()) return;
   std::array<int, 2> surface{size.width(), size.height()};
@@ -263,7 +269,8 @@ void MpvPlayerEngine::DrawPicture() {
                                           {MPV_RENDER_PARAM_INVALID, nullptr}}};
   if (mpv_render_context_render(render_, params.data()) < 0 || entry_ < 0) return;
   mpv_render_context_report_swap(render_);
-  picture_ = std::move(image);
+  const int turn = QuarterTurn();
+  picture_ = turn != 0 ? image.transformed(QTransform().rotate(turn)) : std::move(image);
   if (seekStarted_) pictureSinceSeek_ = true;
   Notify(handlers_.pictureChanged);
 }
@@ -297,13 +304,22 @@ bool MpvPlayerEngine::CanSeek() const {
   return loaded_ && mpv_get_property(mpv_, "seekable", MPV_FORMAT_FLAG, &seekable) >= 0 && seekable;
 }
 
-QSize MpvPlayerEngine::VideoSize() const {
+QSize MpvPlayerEngine::StoredPictureSize() const {
   const int64_t width = IntProperty("dwidth");
   const int64_t height = IntProperty("dheight");
   if (width <= 0 || height <= 0) return {};
   const double scale = std::min(1.0, static_cast<double>(kLargestPictureSide) / static_cast<double>(std::max(width, height)));
   return QSize(std::max(1, static_cast<int>(static_cast<double>(width) * scale)),
                std::max(1, static_cast<int>(static_cast<double>(height) * scale)));
+}
+
+int MpvPlayerEngine::QuarterTurn() const {
+  return QuarterTurnClockwise(IntProperty("current-tracks/video/demux-rotation"));
+}
+
+QSize MpvPlayerEngine::VideoSize() const {
+  const QSize stored = StoredPictureSize();
+  return TurnSwapsSides(QuarterTurn()) ? stored.transposed() : stored;
 }
 
 double MpvPlayerEngine::FramesPerSecond() const { return std::max(DoubleProperty("container-fps"), 0.0); }

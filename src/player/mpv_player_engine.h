@@ -68,6 +68,10 @@ private:
   bool TakeEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
   // Runs a handler after the current call has returned.
   void Notify(std::function<void()> call);
+  // The size libmpv draws the picture at: as the file stores it, before the display rotation.
+  QSize StoredPictureSize() const;
+  // The clockwise turn that shows the stored picture upright.
+  int QuarterTurn() const;
   double DoubleProperty(const char* name) const;
   int64_t IntProperty(const char* name) const;
 

@@ -33,13 +33,13 @@ namespace fs = std::filesystem;
 // The colour of frame n of the player fixtures.
 QColor FrameColour(int n) { return QColor(n % 4 * 85, n / 4 % 4 * 85, n / 16 % 4 * 85); }
 
-// The centre of a thumbnail as the project file holds it.
-QColor ThumbnailColour(const std::string& text) {
+// A thumbnail's colour as the project file holds it, at x and y quarters of its width and height.
+QColor ThumbnailColour(const std::string& text, int xQuarters = 2, int yQuarters = 2) {
   TClipImage image;
   image.SetText(text);
   const auto bitmap = DecodeBmpFile(image.MakePicture());
   if (!bitmap) return {};
-  const BgrPixel pixel = bitmap->At(bitmap->Width() / 2, bitmap->Height() / 2);
+  const BgrPixel pixel = bitmap->At(bitmap->Width() * xQuarters / 4, bitmap->Height() * yQuarters / 4);
   return QColor(pixel.r, pixel.g, pixel.b);
 }
 
@@ -114,6 +114,37 @@ private slots:
     const QColor thumbnail = ThumbnailColour(saved->ReadString("Clip0", "ClipImage", ""));
     QVERIFY2(NearColour(thumbnail, FrameColour(frame)),
              qPrintable(QStringLiteral("thumbnail %1, frame %2 is %3").arg(thumbnail.name()).arg(frame).arg(FrameColour(frame).name())));
+  }
+
+  // A portrait phone video aborted the program when it was opened. Its picture has four coloured
+  // quarters stored yellow, green / red, black, with a quarter turn anticlockwise to show it.
+  void aPortraitPhoneVideoIsShownAndThumbnailedUpright() {
+    TKorvelWin window(
+        TKorvelWinSetup{.Engine = std::make_unique<MpvPlayerEngine>(MpvPlayerEngine::Options{.audioOutput = "null"}),
+                        .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
+    window.Player().ErrorBox = false;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.Restored());
+    TPlayStrip& strip = *window.PlayStrip();
+
+    QVERIFY(window.OpenMediaFile(Fixture("phone_hevc_rotate90.mov")));
+    QTest::mouseClick(strip.BtnPause, Qt::LeftButton);
+    QVERIFY(window.Player().SetPosition(0.8));
+    QTest::mouseClick(strip.BtnSelEnd, Qt::LeftButton);
+    QVERIFY(window.Player().SetPosition(0.2));
+    QTest::mouseClick(strip.BtnSelStart, Qt::LeftButton);
+    QTest::mouseClick(strip.BtnAddClip, Qt::LeftButton);
+    QCOMPARE(window.ClipList().Count(), 1);
+
+    const std::string thumbnail = window.ClipList().Get(0)->ClipImage.Text();
+    const std::pair<QPoint, QColor> upright[] = {
+        {{1, 1}, Qt::green}, {{3, 1}, Qt::black}, {{1, 3}, Qt::yellow}, {{3, 3}, Qt::red}};
+    for (const auto& [quarter, colour] : upright) {
+      const QColor shown = ThumbnailColour(thumbnail, quarter.x(), quarter.y());
+      QVERIFY2(NearColour(shown, colour), qPrintable(QStringLiteral("quarter %1,%2 is %3, not %4")
+                                                         .arg(quarter.x()).arg(quarter.y()).arg(shown.name(), colour.name())));
+    }
   }
 };
 

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "gui/support/gui_test_main.h"
 #include "playback/player_steps.h"
@@ -75,6 +77,24 @@ double UnambiguousTime(const QString& file, double nominal) {
     if (SameFrameColour(ReferenceColour(file, seconds - 0.006), ReferenceColour(file, seconds + 0.002))) return seconds;
   }
   return nominal;
+}
+
+// The first picture as the ffmpeg program shows it, turned upright by the file's display rotation.
+QImage ReferencePicture(const QString& file) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-i", file, "-frames:v", "1", "-f", "image2pipe", "-c:v", "ppm", "-"});
+  if (!ffmpeg.waitForFinished(60000)) return {};
+  return QImage::fromData(ffmpeg.readAllStandardOutput(), "PPM");
+}
+
+// The colours at the middle of the four quarters of a picture: top left, top right, bottom left,
+// bottom right.
+std::vector<QColor> Quarters(const QImage& picture) {
+  std::vector<QColor> quarters;
+  for (const auto& [x, y] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}})
+    quarters.push_back(picture.pixelColor(picture.width() * x / 4, picture.height() * y / 4));
+  return quarters;
 }
 
 QByteArray Describe(const QColor& shown, const QColor& expected) {
@@ -177,6 +197,34 @@ private slots:
     const QColor shown = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
     const QColor expected = ReferenceColour(file, start);
     QVERIFY2(SameFrameColour(shown, expected), Describe(shown, expected));
+  }
+
+  void portraitVideoIsShownUpright_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("portrait");
+    for (const int degrees : {0, 90, 180, 270}) {
+      const QString name = QStringLiteral("phone_hevc_rotate%1.mov").arg(degrees);
+      QTest::newRow(qPrintable(name)) << Fixture(qPrintable(name)) << (degrees % 180 == 90);
+    }
+  }
+
+  // A phone stores its landscape picture with a turn to show it upright; libmpv's software
+  // renderer aborted the program on such a file.
+  void portraitVideoIsShownUpright() {
+    QFETCH(QString, file);
+    QFETCH(bool, portrait);
+    auto player = MakePlayer();
+    QVERIFY(Open(*player, file));
+    const QImage picture = player->GrabCurrentImage();
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.height() > picture.width(), portrait);
+    const QImage reference = ReferencePicture(file);
+    QVERIFY(!reference.isNull());
+    QCOMPARE(reference.height() > reference.width(), portrait);
+    const std::vector<QColor> expected = Quarters(reference);
+    const std::vector<QColor> shown = Quarters(picture);
+    for (size_t i = 0; i < expected.size(); ++i)
+      QVERIFY2(SameFrameColour(shown[i], expected[i]), Describe(shown[i], expected[i]) + " in quarter " + QByteArray::number(int(i)));
   }
 
   void filesThatAreNoMediaOpenNothing_data() {
