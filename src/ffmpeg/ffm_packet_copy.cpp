@@ -9,8 +9,11 @@ extern "C" {
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 
+#include "codec/hevc_nal.h"
 #include "ffmpeg/ffm_library.h"
 #include "mediainfo/ffm_media_info.h"
 #include "mediainfo/same_format.h"
@@ -36,6 +39,28 @@ bool IsMpeg2ProgramMuxer(const std::string& name) { return name == "vob" || name
 struct PacketFree {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
+
+// Packets of an HEVC stream are framed as its extradata says: an hvcC record means length fields,
+// anything else start codes.
+HevcLengthSize HevcFramingOf(const AVCodecParameters& par) {
+  const std::span<const uint8_t> extradata(
+      par.extradata, par.extradata ? static_cast<size_t>(std::max(par.extradata_size, 0)) : size_t{0});
+  return HevcLengthSizeOfConfig(extradata).value_or(0);
+}
+
+// A clip that starts on an HEVC CRA picture starts a new coded sequence: the picture becomes a
+// broken link, and the RASL pictures after it, which lean on the GOP before the cut, are left out.
+void StartHevcVideo(SFFInputStream& ist, AVPacket& packet) {
+  const HevcLengthSize framing = HevcFramingOf(*ist.Stream->codecpar);
+  const std::optional<uint8_t> type = HevcFirstSliceType(Bytes(std::as_const(packet)), framing);
+  if (!type || !IsHevcCra(*type) || av_packet_make_writable(&packet) < 0) return;
+  ist.SkipRaslPictures = RewriteHevcCraAsBrokenLink(Bytes(packet), framing);
+}
+
+bool IsRaslPicture(const SFFInputStream& ist, const AVPacket& packet) {
+  const std::optional<uint8_t> type = HevcFirstSliceType(Bytes(packet), HevcFramingOf(*ist.Stream->codecpar));
+  return type && IsHevcRasl(*type);
+}
 
 }  // namespace
 
@@ -219,6 +244,10 @@ bool SFFMpegFmtClass::HandlePacket(SFFInputStream& ist, AVPacket& packet) {
     if (MpegPictureType(Bytes(packet)) == TPictureType::B) return true;
     ist.SkipLeadingPictures = false;
   }
+  if (ist.SkipRaslPictures) {
+    if (IsRaslPicture(ist, packet)) return true;
+    ist.SkipRaslPictures = false;
+  }
   RepairDiscontinuity(ist, packet);
   int64_t time = PacketTime(ist, packet);
 
@@ -228,6 +257,7 @@ bool SFFMpegFmtClass::HandlePacket(SFFInputStream& ist, AVPacket& packet) {
         firstVideoFrom_ != std::numeric_limits<int64_t>::min())
       return true;
     if (mpegVideoIndex_ >= 0 && type == AVMEDIA_TYPE_VIDEO && !StartMpegVideo(ist, packet)) return true;
+    if (stream.codecpar->codec_id == AV_CODEC_ID_HEVC) StartHevcVideo(ist, packet);
     ist.FirstTimestamp = time;
     ++time;
   }

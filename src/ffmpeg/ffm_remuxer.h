@@ -41,6 +41,9 @@ struct SFFInputStream {
   bool SkipLeadingPictures = false;
   // The temporal reference of the last I or P picture of an MPEG stream in its GOP, or -1.
   int ReferenceInGop = -1;
+  // Set from an HEVC stream's first picture, when it was a CRA picture, until the first picture
+  // that is not a RASL picture.
+  bool SkipRaslPictures = false;
 };
 
 struct SFFOutputStream {

@@ -7,9 +7,10 @@ void SMP4TrackInfo::Classify() {
   IsAudio = TrackType == kMp4TrackAudio;
   IsMpeg4Video = MediaDataName == kMp4CodecMpeg4Video;
   IsH264 = MediaDataName == kMp4CodecH264;
+  IsHevc = MediaDataName == kMp4CodecHevc || MediaDataName == kMp4CodecHevcInBand;
   IsMpeg4Audio = MediaDataName == kMp4CodecMpeg4Audio;
   IsAc3 = MediaDataName == kMp4CodecAc3;
-  Supported = (IsVideo && (IsMpeg4Video || IsH264)) || (IsAudio && (IsMpeg4Audio || IsAc3));
+  Supported = (IsVideo && (IsMpeg4Video || IsH264 || IsHevc)) || (IsAudio && (IsMpeg4Audio || IsAc3));
   Skipped = !IsVideo && !IsAudio;
 }
 

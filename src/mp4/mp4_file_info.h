@@ -16,6 +16,9 @@ inline constexpr std::string_view kMp4TrackAudio = "soun";
 inline constexpr std::string_view kMp4TrackSubtitle = "sbtl";
 inline constexpr std::string_view kMp4CodecMpeg4Video = "mp4v";
 inline constexpr std::string_view kMp4CodecH264 = "avc1";
+// HEVC with its parameter sets in the sample entry only, and with them also in the samples.
+inline constexpr std::string_view kMp4CodecHevc = "hvc1";
+inline constexpr std::string_view kMp4CodecHevcInBand = "hev1";
 inline constexpr std::string_view kMp4CodecMpeg4Audio = "mp4a";
 inline constexpr std::string_view kMp4CodecAc3 = "ac-3";
 inline constexpr std::string_view kMp4CodecSvq3 = "SVQ3";
@@ -37,6 +40,7 @@ struct SMP4TrackInfo {
   bool IsAudio = false;
   bool IsMpeg4Video = false;
   bool IsH264 = false;
+  bool IsHevc = false;
   bool IsMpeg4Audio = false;
   bool IsAc3 = false;
   uint32_t BitRate = 0;

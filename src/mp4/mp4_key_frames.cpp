@@ -1,5 +1,7 @@
 #include "mp4/mp4_key_frames.h"
 
+#include <algorithm>
+
 #include "mp4/mp4_lossless_producer.h"
 #include "mp4/mp4_source_reader.h"
 
@@ -20,8 +22,7 @@ uint64_t ToUs(uint64_t ticks, uint32_t timeScale) {
 
 // The sync sample the join starts a clip at when its selection starts at markMs.
 iso::MP4SampleId CutSampleForMark(const iso::IsoTrack& track, uint32_t timeScale, int64_t markMs) {
-  const iso::MP4SampleId at = Mp4SampleAtTime(track, timeScale, static_cast<uint64_t>(markMs) * kUsPerMs);
-  return at == iso::MP4_INVALID_SAMPLE_ID ? at : Mp4SyncAtOrBefore(track, at);
+  return Mp4SyncShownAtOrBefore(track, timeScale, static_cast<uint64_t>(markMs) * kUsPerMs);
 }
 
 // The earliest whole millisecond the join moves back to sync sample `id`, not an earlier one.
@@ -47,6 +48,22 @@ iso::MP4SampleId Mp4SyncAtOrBefore(const iso::IsoTrack& track, iso::MP4SampleId 
   return id;
 }
 
+uint64_t Mp4ShownTime(const iso::IsoTrack& track, uint32_t timeScale, iso::MP4SampleId id) {
+  // The first sample starts the file, whatever its time says.
+  if (id <= 1) return 0;
+  const int64_t shown = static_cast<int64_t>(track.GetSampleTime(id)) + track.GetSampleRenderingOffset(id) -
+                        track.GetSampleRenderingOffset(1);
+  return ToUs(static_cast<uint64_t>(std::max<int64_t>(shown, 0)), timeScale);
+}
+
+iso::MP4SampleId Mp4SyncShownAtOrBefore(const iso::IsoTrack& track, uint32_t timeScale, uint64_t us) {
+  const iso::MP4SampleId at = Mp4SampleAtTime(track, timeScale, us);
+  if (at == iso::MP4_INVALID_SAMPLE_ID) return at;
+  iso::MP4SampleId sync = Mp4SyncAtOrBefore(track, at);
+  while (sync > 1 && Mp4ShownTime(track, timeScale, sync) > us) sync = Mp4SyncAtOrBefore(track, sync - 1);
+  return sync;
+}
+
 TKeyFrameList Mp4KeyFrames(const iso::IsoTrack& track, uint32_t timeScale, const TStopFlag* stop) {
   TKeyFrameList list;
   const uint32_t count = track.GetNumberOfSamples();
@@ -54,8 +71,7 @@ TKeyFrameList Mp4KeyFrames(const iso::IsoTrack& track, uint32_t timeScale, const
   for (iso::MP4SampleId id = 1; id <= count; ++id) {
     if (id % kStopCheckEvery == 0 && stop && stop->load(std::memory_order_relaxed)) break;
     if (!track.GetSampleSync(id)) continue;
-    // The first sample starts the file, whatever its time says.
-    const uint64_t timeUs = id == 1 ? 0 : ToUs(track.GetSampleTime(id), timeScale);
+    const uint64_t timeUs = Mp4ShownTime(track, timeScale, id);
     AddKeyFrame(list, {static_cast<int64_t>(timeUs), FirstMarkOf(track, timeScale, id, timeUs)});
   }
   return list;

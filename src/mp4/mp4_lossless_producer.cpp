@@ -172,9 +172,10 @@ bool TProducerMp4Lossless::AddOutputTrack(TTrackCopy& track) {
   // kept, and a failure here costs nothing a player needs to decode.
   if (info.IsVideo) {
     output_->AddDeviceUuid(track.OutputTrackId);
-    // BT.709 for high definition, BT.601 (525 lines) below.
+    // BT.709 for high definition, BT.601 (525 lines) below. HEVC states its colours in its
+    // parameter sets, often BT.2020 from phones recording HDR: a guess would mislabel them.
     const bool highDefinition = info.Width >= 1280 || info.Height >= 720;
-    output_->AddColr(track.OutputTrackId, highDefinition ? 1 : 6, 1, highDefinition ? 1 : 6);
+    if (!info.IsHevc) output_->AddColr(track.OutputTrackId, highDefinition ? 1 : 6, 1, highDefinition ? 1 : 6);
     output_->AddPixelAspectRatio(track.OutputTrackId, 1, 1);
     const auto [hSpacing, vSpacing] = output_->GetPixelAspectRatio(track.OutputTrackId);
     const uint64_t displayWidth = uint64_t{info.Width} * hSpacing / vSpacing;
@@ -226,6 +227,10 @@ void TProducerMp4Lossless::FindClipStart(TClipJob& job) {
     track.LastSampleId = 0;
     track.EndTime = 0;
     track.Finished = false;
+    track.OpensClip = true;
+    track.HevcFraming = track.First->IsHevc
+                            ? HevcLengthSizeOfConfig(source.Track(track.SourceTrackId)->GetESConfiguration())
+                            : std::nullopt;
   }
   clipStart_ = 0;
   int32_t startMs = 0;
@@ -233,17 +238,20 @@ void TProducerMp4Lossless::FindClipStart(TClipJob& job) {
   const iso::IsoTrack& leadTrack = *source.Track(lead.SourceTrackId);
   if (clipStartMs_ > 0) {
     const uint64_t requested = static_cast<uint64_t>(clipStartMs_) * 1000;
-    iso::MP4SampleId n = Mp4SampleAtTime(leadTrack, lead.SourceTimeScale, requested);
+    iso::MP4SampleId n = hasVideo_ ? Mp4SyncShownAtOrBefore(leadTrack, lead.SourceTimeScale, requested)
+                                   : Mp4SampleAtTime(leadTrack, lead.SourceTimeScale, requested);
     if (n == iso::MP4_INVALID_SAMPLE_ID) {
       // The lead has no sample at the start: it contributes nothing to this clip.
       lead.Finished = true;
       clipStart_ = requested;
       startMs = clipStartMs_;
     } else {
-      if (hasVideo_) n = Mp4SyncAtOrBefore(leadTrack, n);
       if (n > 1) {
+        // The other tracks start with the video's decode time, as they ran in the source; the
+        // clip is shown from the key frame's picture on.
         clipStart_ = RescaleTime(leadTrack.GetSampleTime(n), lead.SourceTimeScale, kMicroseconds);
-        startMs = static_cast<int32_t>(clipStart_ / 1000);
+        startMs = static_cast<int32_t>(
+            (hasVideo_ ? Mp4ShownTime(leadTrack, lead.SourceTimeScale, n) : clipStart_) / 1000);
       }
       lead.CurrentSampleId = n - 1;
     }
@@ -403,6 +411,7 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
                   std::to_string(track.SourceTrackId) + " : " + error);
     return E_FAIL;
   }
+  if (std::exchange(track.OpensClip, false)) sample.duration += OpenHevcClip(track);
   if (sample.duration == 0) {
     // Nothing to place in time; move on so that the copy still advances.
     track.EndTime += kDriftTolerance;
@@ -445,7 +454,10 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
   outputEnd_ = std::max(outputEnd_, RescaleTime(position, track.OutputTimeScale, kMicroseconds));
   if (!track.AnyWritten) {
     track.AnyWritten = true;
-    track.FirstRenderingOffset = renderingOffset;
+    // The source's own composition delay, that of its first picture: an open GOP's key frame is
+    // shown later after its decode time, and its sound with it.
+    track.FirstRenderingOffset =
+        RescaleSigned(sourceTrack.GetSampleRenderingOffset(1), track.SourceTimeScale, track.OutputTimeScale);
   }
   if (!output_->WriteSample(track.OutputTrackId, sample.bytes, duration, renderingOffset, sample.isSyncSample,
                             &error)) {
@@ -456,6 +468,24 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
   // later; a run that ends before it leaves no file.
   OutputCreated = false;
   return S_OK;
+}
+
+uint64_t TProducerMp4Lossless::OpenHevcClip(TTrackCopy& track) {
+  if (!track.HevcFraming) return 0;
+  iso::MP4Sample& sample = track.Sample;
+  const std::optional<uint8_t> type = HevcFirstSliceType(sample.bytes, *track.HevcFraming);
+  if (!type || !IsHevcCra(*type)) return 0;
+  RewriteHevcCraAsBrokenLink(sample.bytes, *track.HevcFraming);
+  const iso::IsoTrack& sourceTrack = *reader_.Source()->Track(track.SourceTrackId);
+  uint64_t skipped = 0;
+  iso::MP4Sample leading;
+  while (track.CurrentSampleId < track.LastSampleId && sourceTrack.ReadSample(track.CurrentSampleId + 1, leading)) {
+    const std::optional<uint8_t> leadingType = HevcFirstSliceType(leading.bytes, *track.HevcFraming);
+    if (!leadingType || !IsHevcRasl(*leadingType)) break;
+    skipped += leading.duration;
+    ++track.CurrentSampleId;
+  }
+  return skipped;
 }
 
 HRESULT TProducerMp4Lossless::CloseOutput(HRESULT result) {

@@ -5,10 +5,12 @@
 // previous clip so that all tracks stay in step across the joins.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/hresult.h"
+#include "codec/hevc_nal.h"
 #include "mediainfo/media_info.h"
 #include "mp4/iso/iso_file.h"
 #include "mp4/iso/iso_writer.h"
@@ -42,6 +44,11 @@ private:
     uint32_t LastSampleId = 0;     // last sample of the clip
     uint64_t EndTime = 0;          // source microseconds: end of the last sample handled
     bool Finished = false;
+    // The next sample copied is the clip's first.
+    bool OpensClip = false;
+    // HEVC video: how the source frames its NAL units, so that a clip starting on a CRA picture
+    // can start a new coded sequence.
+    std::optional<HevcLengthSize> HevcFraming;
     iso::MP4Sample Sample;  // reused for every sample, so the copy loop does not allocate
     // Output side.
     iso::MP4TrackId OutputTrackId = iso::MP4_INVALID_TRACK_ID;
@@ -69,6 +76,11 @@ private:
   TPictureRun FindPictureRun(const TTrackCopy& video) const;
   HRESULT CopyClipSamples();
   HRESULT CopySample(TTrackCopy& track);
+  // Where an HEVC clip starts on a CRA picture: the picture becomes a broken link and the RASL
+  // pictures decoded after it, which lean on the GOP before the cut, are left out. Returns the
+  // source duration they took, which the CRA picture's sample takes over so that the pictures
+  // after them keep their times.
+  uint64_t OpenHevcClip(TTrackCopy& track);
   HRESULT CloseOutput(HRESULT result);
   uint64_t MinimumDuration(const TTrackCopy& track) const;
   void StatusFailure(const std::string& tail);

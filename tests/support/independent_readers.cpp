@@ -98,6 +98,7 @@ ReaderView GstDiscovererView(const std::filesystem::path& file) {
       view.streams.push_back((kind == "subtitles" ? "subtitle" : kind) + ":" +
                              Translate(name, {{"H.264", "h264"},
                                               {"ITU H.264", "h264"},
+                                              {"H.265", "hevc"},
                                               {"MPEG-4 Video", "mpeg4"},
                                               {"DivX MPEG-4 Version 3", "msmpeg4v3"},
                                               {"DivX MPEG-4 Version 4", "mpeg4"},
@@ -147,7 +148,7 @@ ReaderView MediaInfoView(const std::filesystem::path& file) {
     else if (format == "MPEG-4 Visual")
       codec = JsonText(track, "CodecID") == "DIV3" ? "msmpeg4v3" : "mpeg4";
     else
-      codec = Translate(format, {{"AVC", "h264"}, {"AAC", "aac"}, {"AC-3", "ac3"}, {"PCM", "pcm"},
+      codec = Translate(format, {{"AVC", "h264"}, {"HEVC", "hevc"}, {"AAC", "aac"}, {"AC-3", "ac3"}, {"PCM", "pcm"},
                                  {"WMV2", "wmv2"}, {"WMA", "wma"}, {"Timed Text", "text"}});
     if (type == "Video") view.streams.push_back("video:" + codec);
     else if (type == "Audio") view.streams.push_back("audio:" + codec);

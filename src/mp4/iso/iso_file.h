@@ -111,7 +111,7 @@ public:
   virtual uint8_t GetAudioMpeg4Type() const = 0;     // audio object type of the AudioSpecificConfig; 0 when none
   virtual std::optional<Ac3SpecificBox> GetAc3Specific() const = 0;
 
-  // The decoder configuration: esds DecoderSpecificInfo, or the avcC record for H.264.
+  // The decoder configuration: esds DecoderSpecificInfo, or the avcC (H.264) or hvcC (HEVC) record.
   virtual std::vector<uint8_t> GetESConfiguration() const = 0;
   // H.264: each parameter set without start code or length prefix.
   virtual std::vector<std::vector<uint8_t>> GetH264SequenceParameterSets() const = 0;

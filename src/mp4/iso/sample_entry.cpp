@@ -120,6 +120,8 @@ bool ParseEntryChildren(const std::vector<Box>& children, SampleEntryInfo& entry
   for (const Box& child : children) {
     if (child.type == MakeBoxType("avcC")) {
       if (!ParseAvcConfig(child.payload, entry, error)) return false;
+    } else if (child.type == MakeBoxType("hvcC")) {
+      entry.decoderConfig = ToBytes(child.payload);
     } else if (child.type == MakeBoxType("esds")) {
       if (!ParseEsds(child.payload, entry, error)) return false;
     } else if (child.type == MakeBoxType("dac3")) {

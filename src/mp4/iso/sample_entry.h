@@ -1,6 +1,6 @@
 #pragma once
 // A track's sample description ("stsd"): the first entry's format and what the engine needs
-// from it -- picture size, channels, the decoder configuration (avcC, esds, dac3) and SVQ3's
+// from it -- picture size, channels, the decoder configuration (avcC, hvcC, esds, dac3) and SVQ3's
 // extra data. Entries of other kinds (text, tx3g, hint ...) are kept by name and bytes only.
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,7 @@ struct SampleEntryInfo {
   uint8_t esdsObjectType = 0;
   uint32_t esdsAvgBitrate = 0;
   uint8_t audioObjectType = 0;
-  std::vector<uint8_t> decoderConfig;  // esds DecoderSpecificInfo or the avcC record
+  std::vector<uint8_t> decoderConfig;  // esds DecoderSpecificInfo, or the avcC or hvcC record
   std::vector<std::vector<uint8_t>> sps;
   std::vector<std::vector<uint8_t>> pps;
   std::vector<uint8_t> svq3Metadata;
