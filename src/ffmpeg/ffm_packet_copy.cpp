@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -35,6 +36,23 @@ std::span<const uint8_t> Bytes(const AVPacket& packet) {
 }
 
 bool IsMpeg2ProgramMuxer(const std::string& name) { return name == "vob" || name == "svcd" || name == "dvd"; }
+
+bool IsQuickTimeFamilyMuxer(const std::string& name) {
+  return name == "mov" || name == "mp4" || name == "ipod" || name == "3gp" || name == "3g2";
+}
+
+// Phones keep the make, model and more as QuickTime metadata keys ("com.apple.quicktime.make"),
+// which the muxer writes only when asked to write every key it is given. It is then handed the
+// file's own keys only: the demuxer's description of the source's container is no metadata.
+AVDictionary* HeaderOptions(const std::string& muxer, AVDictionary*& metadata) {
+  if (!IsQuickTimeFamilyMuxer(muxer) || !av_dict_get(metadata, "com.apple.quicktime.", nullptr, AV_DICT_IGNORE_SUFFIX))
+    return nullptr;
+  for (const char* key : {"major_brand", "minor_version", "compatible_brands", "encoder"})
+    av_dict_set(&metadata, key, nullptr, 0);
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "movflags", "use_metadata_tags", 0);
+  return options;
+}
 
 struct PacketFree {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -82,7 +100,10 @@ int SFFMpegFmtClass::CopyPackets(bool first) {
   ResetInputStreamTimes();
   av_dict_copy(&output_->metadata, input_->metadata, AV_DICT_DONT_OVERWRITE);
   if (first) {
-    if (const int result = avformat_write_header(output_, nullptr); result < 0) {
+    AVDictionary* options = HeaderOptions(outputKind_, output_->metadata);
+    const int result = avformat_write_header(output_, &options);
+    av_dict_free(&options);
+    if (result < 0) {
       Status("Failed. Could not write header for output file.");
       return result;
     }
@@ -164,6 +185,11 @@ int SFFMpegFmtClass::CopyCodecParameters() {
       if (!aspect.num) aspect = {0, 1};
       out.sample_aspect_ratio = aspect;
       opar.sample_aspect_ratio = aspect;
+      // A phone's portrait video is stored landscape and turned by its display matrix.
+      size_t size = 0;
+      if (const uint8_t* matrix = av_stream_get_side_data(&in, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
+        if (uint8_t* copy = av_stream_new_side_data(&out, AV_PKT_DATA_DISPLAYMATRIX, size)) std::memcpy(copy, matrix, size);
+      }
       if (IsMpeg2ProgramMuxer(outputKind_)) {
         if (AVCPBProperties* cpb = av_cpb_properties_alloc(nullptr)) {
           cpb->buffer_size = kDvdVideoBuffer;
@@ -191,6 +217,7 @@ void SFFMpegFmtClass::ResetInputStreamTimes() {
     ist.EndMarker = kFfmUnset;
     ist.LastDts = AV_NOPTS_VALUE;
     ist.SkipLeadingPictures = false;
+    ist.SkipRaslPictures = false;
     ist.ReferenceInGop = -1;
   }
 }

@@ -181,6 +181,8 @@ bool TProducerMp4Lossless::AddOutputTrack(TTrackCopy& track) {
     const uint64_t displayWidth = uint64_t{info.Width} * hSpacing / vSpacing;
     output_->SetTrackVideoSize(track.OutputTrackId, static_cast<uint16_t>(std::min<uint64_t>(displayWidth, 0xFFFF)),
                                info.Height);
+    // A phone's portrait video is stored landscape and turned by this.
+    output_->SetTrackDisplayMatrix(track.OutputTrackId, sourceTrack->GetDisplayMatrix());
   } else if (info.IsAudio && info.Channels > 0) {
     output_->SetTrackAudioChannels(track.OutputTrackId, static_cast<uint16_t>(std::min<int32_t>(info.Channels, 0xFFFF)));
   }

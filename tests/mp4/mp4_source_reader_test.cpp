@@ -37,6 +37,7 @@ struct FakeTrack : iso::IsoTrack {
   uint32_t GetMaxSampleSize() const override { return 0; }
   uint16_t GetVideoWidth() const override { return width; }
   uint16_t GetVideoHeight() const override { return height; }
+  iso::DisplayMatrix GetDisplayMatrix() const override { return iso::kUnityMatrix; }
   double GetVideoFrameRate() const override { return frameRate; }
   int32_t GetAudioChannels() const override { return channels; }
   uint8_t GetEsdsObjectTypeId() const override { return 0x40; }

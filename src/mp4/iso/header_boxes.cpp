@@ -41,7 +41,10 @@ std::optional<TrackHeader> ParseTkhd(ByteView p, std::string* error) {
     SetError(error, "a track header 'tkhd' is too short");
     return std::nullopt;
   }
-  return TrackHeader{*id, *width, *height};
+  TrackHeader header{*id, *width, *height};
+  // The matrix lies before the size, so a header long enough for the size holds it.
+  for (size_t i = 0; i < header.matrix.size(); ++i) header.matrix[i] = p.U32BE(40 + shift + 4 * i).value_or(0);
+  return header;
 }
 
 std::optional<MediaHeader> ParseMdhd(ByteView p, std::string* error) {

@@ -7,6 +7,7 @@
 
 #include "base/byte_view.h"
 #include "mp4/iso/box_reader.h"
+#include "mp4/iso/iso_file.h"
 
 namespace korvel::iso {
 
@@ -19,6 +20,7 @@ struct TrackHeader {
   uint32_t trackId = 0;
   uint32_t width = 0;   // 16.16 fixed point
   uint32_t height = 0;  // 16.16 fixed point
+  DisplayMatrix matrix = kUnityMatrix;
 };
 
 struct MediaHeader {

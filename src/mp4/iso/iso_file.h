@@ -4,6 +4,7 @@
 // calls the MP4 engine makes, so the engine code reads the same whichever layer is below it.
 // Every size, count and offset read from a file is checked before use; a malformed file is
 // refused by Read with an error, never followed.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,11 @@
 #include <vector>
 
 namespace korvel::iso {
+
+// A track's display transform as tkhd stores it, row by row: a, b, u, c, d, v, x, y, w, with
+// a to d and x, y in 16.16 fixed point and u, v, w in 2.30. Phones turn portrait video with it.
+using DisplayMatrix = std::array<uint32_t, 9>;
+inline constexpr DisplayMatrix kUnityMatrix = {0x00010000, 0, 0, 0, 0x00010000, 0, 0, 0, 0x40000000};
 
 using MP4TrackId = uint32_t;   // as stored in tkhd; 0 = none
 using MP4SampleId = uint32_t;  // 1-based; 0 = none
@@ -102,6 +108,8 @@ public:
   // Visual sample entries (and tkhd for other tracks with a size): 0 when not visual.
   virtual uint16_t GetVideoWidth() const = 0;
   virtual uint16_t GetVideoHeight() const = 0;
+  // The track header's display transform.
+  virtual DisplayMatrix GetDisplayMatrix() const = 0;
   // Samples per second over the track; 0 without samples.
   virtual double GetVideoFrameRate() const = 0;
 

@@ -20,6 +20,7 @@ public:
                                              std::string* error);
 
   MP4TrackId GetId() const override { return header_.trackId; }
+  DisplayMatrix GetDisplayMatrix() const override { return header_.matrix; }
   std::string GetType() const override { return BoxTypeChars(handler_); }
   std::string GetMediaDataName() const override;
   std::string GetLanguage() const override { return media_.language; }

@@ -23,7 +23,6 @@ namespace {
 constexpr size_t kWriteBuffer = 256 << 10;
 // Seconds from 1904-01-01, where the format's clock starts, to 1970-01-01.
 constexpr uint64_t kEpochFrom1904 = 2082844800;
-constexpr uint32_t kUnityMatrix[9] = {0x00010000, 0, 0, 0, 0x00010000, 0, 0, 0, 0x40000000};
 
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what;
@@ -45,8 +44,8 @@ bool IsWholeBox(std::span<const uint8_t> box, size_t minimum) {
   return box.size() >= minimum && size && *size == box.size();
 }
 
-void Matrix(BoxWriter& w) {
-  for (uint32_t v : kUnityMatrix) w.U32(v);
+void Matrix(BoxWriter& w, const DisplayMatrix& matrix = kUnityMatrix) {
+  for (uint32_t v : matrix) w.U32(v);
 }
 
 // Version 1 of a header box carries 64-bit times; version 0 is kept whenever they fit.
@@ -75,6 +74,7 @@ struct Track {
   MP4Duration fixedSampleDuration = MP4_INVALID_DURATION;
   uint16_t width = 0;
   uint16_t height = 0;
+  DisplayMatrix matrix = kUnityMatrix;
   std::vector<Edit> edits;
   SampleTableBuilder table;
 };
@@ -247,7 +247,7 @@ void IsoWriter::Impl::WriteTrack(BoxWriter& w, const Track& t) const {
   w.U16(0);                                      // alternate group
   w.U16(t.handlerType == "soun" ? 0x0100 : 0);  // volume
   w.U16(0);
-  Matrix(w);
+  Matrix(w, t.matrix);
   w.U32(static_cast<uint32_t>(t.width) << 16);  // 16.16 fixed point
   w.U32(static_cast<uint32_t>(t.height) << 16);
   w.End(tkhd);
@@ -444,6 +444,13 @@ bool IsoWriter::SetTrackVideoSize(MP4TrackId track, uint16_t width, uint16_t hei
   if (!t) return false;
   t->width = width;
   t->height = height;
+  return true;
+}
+
+bool IsoWriter::SetTrackDisplayMatrix(MP4TrackId track, const DisplayMatrix& matrix) {
+  Track* t = impl_->Find(track);
+  if (!t) return false;
+  t->matrix = matrix;
   return true;
 }
 

@@ -68,6 +68,8 @@ public:
   bool SetTrackFixedSampleDuration(MP4TrackId track, MP4Duration duration);
   // The presentation size in tkhd. A visual track starts with the size its sample entry states.
   bool SetTrackVideoSize(MP4TrackId track, uint16_t width, uint16_t height);
+  // The track header's display transform; unity until set.
+  bool SetTrackDisplayMatrix(MP4TrackId track, const DisplayMatrix& matrix);
   // Appends an edit: mediaTime in track timescale units (-1 for an empty edit), the segment's
   // duration in movie timescale units. With edits the track's tkhd duration is their sum.
   bool AddEditList(MP4TrackId track, int64_t mediaTime, MP4Duration segmentDuration);

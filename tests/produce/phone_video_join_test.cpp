@@ -1,0 +1,75 @@
+// Phone video joined as it was recorded: the display matrix that turns a portrait picture
+// upright, and the first clip's metadata (when and where, the make and model) people sort their
+// videos by. MP4 goes through the MP4 engine, QuickTime through the FFmpeg engine.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ffmpeg/ffm_output_checks.h"
+#include "support/cli_run.h"
+#include "support/temp_dir.h"
+
+namespace korvel {
+namespace {
+
+using test::Fixture;
+using test::Quoted;
+
+// ffprobe's rotation of the first video stream ("90", "-90", "-180" ...); empty without one.
+std::string Rotation(const std::filesystem::path& file) {
+  std::string text = test::RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream_side_data=rotation "
+                                      "-of csv=p=0 " + Quoted(file))
+                         .out;
+  text.erase(text.find_last_not_of("\n ,") + 1);
+  return text;
+}
+
+std::string FormatTag(const std::filesystem::path& file, const std::string& key) {
+  std::string text =
+      test::RunCommand("ffprobe -v error -show_entries format_tags=" + key + " -of csv=p=0 " + Quoted(file)).out;
+  text.erase(text.find_last_not_of('\n') + 1);
+  return text;
+}
+
+struct PhoneCase {
+  const char* fixture;
+  bool metadata;  // whether the engine carries the file's metadata
+};
+
+void PrintTo(const PhoneCase& c, std::ostream* os) { *os << c.fixture; }
+
+class PhoneVideoJoin : public testing::TestWithParam<PhoneCase> {};
+
+TEST_P(PhoneVideoJoin, KeepsTheTurnAndTheRecordingsMetadata) {
+  const auto source = Fixture(GetParam().fixture);
+  test::TempDir dir;
+  const auto out = dir / ("out" + source.extension().string());
+  const test::CliRun run =
+      test::RunCli("join -q -o " + Quoted(out) + " " + Quoted(source) + "@0-1000 " + Quoted(source) + "@0-1500");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(test::DecodeErrors(out), "");
+  ASSERT_NE(Rotation(source), "");
+  EXPECT_EQ(Rotation(out), Rotation(source));
+  if (!GetParam().metadata) return;
+  for (const char* key : {"creation_time", "location", "com.apple.quicktime.make", "com.apple.quicktime.model"}) {
+    SCOPED_TRACE(key);
+    ASSERT_NE(FormatTag(source, key), "");
+    // A time may come back with its fraction of a second written out.
+    EXPECT_TRUE(FormatTag(out, key).starts_with(FormatTag(source, key).substr(0, 19)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, PhoneVideoJoin,
+    testing::Values(PhoneCase{"phone_hevc_rotate90.mov", true}, PhoneCase{"phone_hevc_rotate180.mov", true},
+                    PhoneCase{"phone_hevc_rotate270.mov", true}, PhoneCase{"phone_hevc_rotate90.mp4", false},
+                    PhoneCase{"phone_hevc_rotate180.mp4", false}, PhoneCase{"phone_hevc_rotate270.mp4", false}),
+    [](const testing::TestParamInfo<PhoneCase>& info) {
+      std::string name = info.param.fixture;
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+}  // namespace
+}  // namespace korvel
