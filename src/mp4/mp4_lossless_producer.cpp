@@ -144,6 +144,8 @@ HRESULT TProducerMp4Lossless::CreateOutput() {
   }
   OutputCreated = true;
   output_->SetTimeScale(kOutputTimeScale);
+  // The first clip's recording metadata: people sort their videos by when and where.
+  for (const iso::RawBox& box : reader_.Source()->MovieMetadata()) output_->AddMovieBox(box);
   for (TTrackCopy& track : tracks_) {
     track.SourceTrackId = track.First->TrackId;
     track.SourceTimeScale = track.First->TimeScale;

@@ -31,17 +31,10 @@ std::string FormatTag(const std::filesystem::path& file, const std::string& key)
   return text;
 }
 
-struct PhoneCase {
-  const char* fixture;
-  bool metadata;  // whether the engine carries the file's metadata
-};
-
-void PrintTo(const PhoneCase& c, std::ostream* os) { *os << c.fixture; }
-
-class PhoneVideoJoin : public testing::TestWithParam<PhoneCase> {};
+class PhoneVideoJoin : public testing::TestWithParam<const char*> {};
 
 TEST_P(PhoneVideoJoin, KeepsTheTurnAndTheRecordingsMetadata) {
-  const auto source = Fixture(GetParam().fixture);
+  const auto source = Fixture(GetParam());
   test::TempDir dir;
   const auto out = dir / ("out" + source.extension().string());
   const test::CliRun run =
@@ -50,7 +43,6 @@ TEST_P(PhoneVideoJoin, KeepsTheTurnAndTheRecordingsMetadata) {
   EXPECT_EQ(test::DecodeErrors(out), "");
   ASSERT_NE(Rotation(source), "");
   EXPECT_EQ(Rotation(out), Rotation(source));
-  if (!GetParam().metadata) return;
   for (const char* key : {"creation_time", "location", "com.apple.quicktime.make", "com.apple.quicktime.model"}) {
     SCOPED_TRACE(key);
     ASSERT_NE(FormatTag(source, key), "");
@@ -61,11 +53,10 @@ TEST_P(PhoneVideoJoin, KeepsTheTurnAndTheRecordingsMetadata) {
 
 INSTANTIATE_TEST_SUITE_P(
     Turns, PhoneVideoJoin,
-    testing::Values(PhoneCase{"phone_hevc_rotate90.mov", true}, PhoneCase{"phone_hevc_rotate180.mov", true},
-                    PhoneCase{"phone_hevc_rotate270.mov", true}, PhoneCase{"phone_hevc_rotate90.mp4", false},
-                    PhoneCase{"phone_hevc_rotate180.mp4", false}, PhoneCase{"phone_hevc_rotate270.mp4", false}),
-    [](const testing::TestParamInfo<PhoneCase>& info) {
-      std::string name = info.param.fixture;
+    testing::Values("phone_hevc_rotate90.mov", "phone_hevc_rotate180.mov", "phone_hevc_rotate270.mov",
+                    "phone_hevc_rotate90.mp4", "phone_hevc_rotate180.mp4", "phone_hevc_rotate270.mp4"),
+    [](const testing::TestParamInfo<const char*>& info) {
+      std::string name = info.param;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;

@@ -30,6 +30,7 @@ struct IsoFile::Impl {
   std::vector<std::string> compatibleBrands;
   MovieHeader movie;
   bool fragmented = false;
+  std::vector<RawBox> movieMetadata;
   std::vector<std::unique_ptr<IsoTrackImpl>> tracks;
 
   bool Parse(std::string* error);
@@ -63,6 +64,9 @@ bool IsoFile::Impl::ParseMovie(ByteView payload, uint64_t fileOffset, std::strin
   if (!header) return false;
   movie = *header;
   fragmented = moov.Child(MakeBoxType("mvex")) != nullptr;
+  for (const Box& box : moov.children)
+    if (box.type == MakeBoxType("udta") || box.type == MakeBoxType("meta"))
+      movieMetadata.push_back({BoxTypeChars(box.type), ToBytes(box.payload)});
   for (const Box& box : moov.children) {
     if (box.type != MakeBoxType("trak")) continue;
     auto track = IsoTrackImpl::Parse(box, *source, walk, error);
@@ -151,6 +155,8 @@ std::vector<std::string> IsoFile::CompatibleBrands() const { return impl_->compa
 uint32_t IsoFile::GetTimeScale() const { return impl_->movie.timeScale; }
 MP4Duration IsoFile::GetDuration() const { return impl_->movie.duration; }
 bool IsoFile::IsFragmented() const { return impl_->fragmented; }
+const std::vector<RawBox>& IsoFile::MovieMetadata() const { return impl_->movieMetadata; }
+
 uint32_t IsoFile::GetNumberOfTracks() const { return static_cast<uint32_t>(impl_->tracks.size()); }
 
 MP4TrackId IsoFile::FindTrackId(uint32_t index) const {

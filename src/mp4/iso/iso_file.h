@@ -48,6 +48,12 @@ struct MP4Sample {
   bool isSyncSample = false;
 };
 
+// A box copied as it stands: its four characters and the bytes after its header.
+struct RawBox {
+  std::string type;
+  std::vector<uint8_t> payload;
+};
+
 class IsoTrack;
 
 class IsoFile {
@@ -70,6 +76,9 @@ public:
   // The movie announces fragments ("mvex"): samples beyond the movie box live in "moof" boxes,
   // which this reader does not read.
   bool IsFragmented() const;
+  // The movie's own metadata ("udta" and "meta" in the movie box, in file order): what phones
+  // and cameras record of when, where and with what.
+  const std::vector<RawBox>& MovieMetadata() const;
   uint32_t GetNumberOfTracks() const;
   // The id of the track at index (0-based, file order); MP4_INVALID_TRACK_ID past the end.
   MP4TrackId FindTrackId(uint32_t index) const;

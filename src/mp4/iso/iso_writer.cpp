@@ -165,6 +165,7 @@ struct IsoWriter::Impl {
   uint32_t movieTimescale = 1000;
   uint64_t creationTime = 0;
   std::vector<Track> tracks;
+  std::vector<RawBox> movieBoxes;
   bool closed = false;
   std::string failure;  // set once a sample could not be written; every later write refuses
 
@@ -228,6 +229,11 @@ std::vector<uint8_t> IsoWriter::Impl::BuildMovie() const {
   w.End(mvhd);
 
   for (const Track& t : tracks) WriteTrack(w, t);
+  for (const RawBox& box : movieBoxes) {
+    const size_t copied = w.Begin(box.type);
+    w.Bytes(box.payload);
+    w.End(copied);
+  }
   w.End(moov);
   return w.Overflowed() ? std::vector<uint8_t>() : w.Take();
 }
@@ -355,6 +361,8 @@ std::unique_ptr<IsoWriter> IsoWriter::Create(const std::filesystem::path& file, 
 void IsoWriter::SetTimeScale(uint32_t movieTimescale) {
   if (movieTimescale != 0) impl_->movieTimescale = movieTimescale;
 }
+
+void IsoWriter::AddMovieBox(const RawBox& box) { impl_->movieBoxes.push_back(box); }
 
 MP4TrackId IsoWriter::AddTrackFromSampleEntry(std::string_view handlerType, std::span<const uint8_t> sampleEntry,
                                               uint32_t timescale, std::string_view language) {

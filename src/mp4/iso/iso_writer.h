@@ -33,6 +33,8 @@ public:
 
   // The movie timescale (mvhd); 1000 until set. Track durations in tkhd and edit lists use it.
   void SetTimeScale(uint32_t movieTimescale);
+  // Appends a box to the movie box, after the tracks, as it stands.
+  void AddMovieBox(const RawBox& box);
 
   // A new track whose sample description is a copy of sampleEntry, a whole sample entry box as
   // IsoTrack::GetSampleDescriptionEntry gives it. handlerType is four characters ("vide",
