@@ -63,10 +63,7 @@ bool SFFMpegFmtClass::OpenInput(const std::filesystem::path& file, TClipWindow* 
           break;
         }
   }
-  if (inputKind_ == "mpeg" || inputKind_ == "mpegvideo" || inputKind_ == "mpegts") {
-    selectBestVideo_ = true;
-    selectBestAudio_ = true;
-  }
+  if (inputKind_ == "mpeg" || inputKind_ == "mpegvideo" || inputKind_ == "mpegts") selectBestVideo_ = true;
   SelectInputStreams();
   IgnoreStreamsNoMuxerCarries();
   MeasureDuration();
@@ -114,20 +111,6 @@ void SFFMpegFmtClass::SelectInputStreams() {
       }
       if (par.codec_id == AV_CODEC_ID_MPEG2VIDEO && (par.width == 1920 || par.width == 720))
         ist.PatchSequenceHeader = true;
-    } else if (par.codec_type == AVMEDIA_TYPE_AUDIO) {
-      if (selectedAudio_ < 0) {
-        selectedAudio_ = index;
-      } else if (selectBestAudio_) {
-        const AVCodecParameters& chosen = *input_->streams[selectedAudio_]->codecpar;
-        const int chosenChannels = chosen.ch_layout.nb_channels;
-        const int channels = par.ch_layout.nb_channels;
-        if (chosenChannels < channels || (chosenChannels == channels && chosen.sample_rate < par.sample_rate)) {
-          input_->streams[selectedAudio_]->discard = AVDISCARD_ALL;
-          selectedAudio_ = index;
-        } else {
-          stream->discard = AVDISCARD_ALL;
-        }
-      }
     }
   }
 }

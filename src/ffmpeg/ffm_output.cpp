@@ -6,6 +6,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
+#include <iterator>
+
 #include "ffmpeg/ffm_library.h"
 
 namespace korvel {
@@ -17,7 +20,12 @@ std::string SFFMpegFmtClass::ChooseMuxer() const {
   };
   const bool mpeg1Video = codecOf(selectedVideo_) == AV_CODEC_ID_MPEG1VIDEO;
   if (inputKind_ == "mpeg") {
-    const bool mpeg1Audio = selectedAudio_ < 0 || codecOf(selectedAudio_) == AV_CODEC_ID_MP2;
+    bool mpeg1Audio = true;
+    for (unsigned i = 0; i < input_->nb_streams; ++i) {
+      const AVStream& stream = *input_->streams[i];
+      if (stream.discard != AVDISCARD_ALL && stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        mpeg1Audio = mpeg1Audio && stream.codecpar->codec_id == AV_CODEC_ID_MP2;
+    }
     return mpeg1Video && mpeg1Audio ? "mpeg" : "dvd";
   }
   if (inputKind_ == "mpegvideo") return mpeg1Video ? "mpeg" : "dvd";
@@ -59,38 +67,33 @@ bool SFFMpegFmtClass::OpenOutput(const std::filesystem::path& file) {
   }
   outputKind_ = output_->oformat->name;
 
-  bool inUse[4] = {};
+  // One output stream for every input stream the output can carry: the video, every sound
+  // track, the subtitles and the data streams the muxer takes, in that order.
   constexpr AVMediaType kOrder[4] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE, AVMEDIA_TYPE_DATA};
   for (SFFInputStream& ist : inputStreams_) {
     AVStream& stream = *ist.Stream;
-    if (stream.discard == AVDISCARD_ALL) continue;
     const AVMediaType type = stream.codecpar->codec_type;
-    if (type == AVMEDIA_TYPE_VIDEO) {
-      inUse[0] = true;
-    } else if (type == AVMEDIA_TYPE_AUDIO) {
-      inUse[1] = true;
-    } else if (type == AVMEDIA_TYPE_SUBTITLE) {
-      inUse[2] = true;
-    } else if (MuxerAccepts(stream)) {
-      inUse[3] = true;
-    } else {
-      // A stream the muxer cannot carry (a DVD's navigation packets) would fail every join.
-      stream.discard = AVDISCARD_ALL;
-    }
+    // A stream the muxer cannot carry (a DVD's navigation packets) would fail every join.
+    if (stream.discard != AVDISCARD_ALL && std::ranges::find(kOrder, type) == std::end(kOrder)) stream.discard = AVDISCARD_ALL;
+    if (stream.discard != AVDISCARD_ALL && type == AVMEDIA_TYPE_DATA && !MuxerAccepts(stream)) stream.discard = AVDISCARD_ALL;
   }
-  for (int t = 0; t < 4; ++t) {
-    if (!inUse[t]) continue;
-    AVStream* stream = avformat_new_stream(output_, nullptr);
-    if (!stream) {
-      Status("Memory error.");
-      return false;
+  for (const AVMediaType type : kOrder) {
+    for (size_t i = 0; i < inputStreams_.size(); ++i) {
+      const AVStream& source = *inputStreams_[i].Stream;
+      if (source.discard == AVDISCARD_ALL || source.codecpar->codec_type != type) continue;
+      AVStream* stream = avformat_new_stream(output_, nullptr);
+      if (!stream) {
+        Status("Memory error.");
+        return false;
+      }
+      stream->codecpar->codec_type = type;
+      stream->sample_aspect_ratio = {0, 1};
+      SFFOutputStream record;
+      record.Index = static_cast<int32_t>(outputStreams_.size());
+      record.Stream = stream;
+      record.FirstSourceIndex = static_cast<int32_t>(i);
+      outputStreams_.push_back(record);
     }
-    stream->codecpar->codec_type = kOrder[t];
-    stream->sample_aspect_ratio = {0, 1};
-    SFFOutputStream record;
-    record.Index = static_cast<int32_t>(outputStreams_.size());
-    record.Stream = stream;
-    outputStreams_.push_back(record);
   }
   if (!(output_->oformat->flags & AVFMT_NOFILE)) {
     if (const int result = avio_open(&output_->pb, file.string().c_str(), AVIO_FLAG_WRITE); result < 0) {

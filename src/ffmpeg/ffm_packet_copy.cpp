@@ -130,12 +130,7 @@ bool SFFMpegFmtClass::MapStreams(bool first) {
     const AVMediaType type = ost.Stream->codecpar->codec_type;
     int source = -1;
     if (first) {
-      for (size_t i = 0; i < inputStreams_.size() && source < 0; ++i) {
-        const SFFInputStream& ist = inputStreams_[i];
-        if (ist.Ignore && ist.Stream->discard != AVDISCARD_ALL && ist.Stream->codecpar->codec_type == type)
-          source = static_cast<int>(i);
-      }
-      ost.FirstSourceIndex = source;
+      source = ost.FirstSourceIndex;
     } else if (ost.FirstSourceIndex >= 0) {
       const auto p = std::ranges::find_if(firstInfo_->Streams,
                                           [&](const QdMediaStream& s) { return s.Index == ost.FirstSourceIndex; });

@@ -92,7 +92,6 @@ void SFFMpegFmtClass::CloseInput() {
   firstVideoFrom_ = std::numeric_limits<int64_t>::min();
   videoLead_ = 0;
   selectedVideo_ = -1;
-  selectedAudio_ = -1;
   duration_ = 0;
   fileSize_ = 1;
   inputSize_ = -1;
@@ -104,7 +103,6 @@ void SFFMpegFmtClass::CloseInput() {
   reorderDelayStream_ = 0;
   headers_ = {};
   selectBestVideo_ = false;
-  selectBestAudio_ = false;
 }
 
 void SFFMpegFmtClass::ResetAll() {

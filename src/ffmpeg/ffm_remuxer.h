@@ -182,7 +182,6 @@ private:
   // options
   double jumpThreshold_ = 60.0;  // seconds
   bool selectBestVideo_ = false;
-  bool selectBestAudio_ = false;
   // output
   AVFormatContext* output_ = nullptr;
   bool headerWritten_ = false;
@@ -205,7 +204,6 @@ private:
   // that picture right after the previous clip's last.
   int64_t videoLead_ = 0;
   int selectedVideo_ = -1;
-  int selectedAudio_ = -1;
   int64_t duration_ = 0;
   int64_t fileSize_ = 1;
   int64_t inputSize_ = -1;  // bytes when the input was opened; -1 when unknown

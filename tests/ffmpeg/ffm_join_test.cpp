@@ -276,15 +276,21 @@ TEST(FfmJoinTest, Mpeg2Of1088LinesComesOutDeclaredAs1080) {
   EXPECT_EQ(test::DecodeErrors(out), "");
 }
 
-TEST(FfmJoinTest, ExtraAudioOfAProgramStreamIsLeftOut) {
+// A second sound track (another language, a commentary) is the user's content too.
+TEST(FfmJoinTest, EverySoundTrackOfAProgramStreamIsKept) {
   test::TempDir dir;
   const auto out = dir / "out.mpg";
-  const test::CliRun run = RunCli("join -q -o " + Quoted(out) + " " + Quoted(Fixture("ps_mpeg2_two_audio.mpg")));
+  const auto source = Fixture("ps_mpeg2_two_audio.mpg");
+  const test::CliRun run = RunCli("join -q -o " + Quoted(out) + " " + Quoted(source) + " " + Quoted(source));
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const test::ReaderView view = test::FfprobeView(out);
   ASSERT_TRUE(view.recognised) << view.detail;
-  EXPECT_EQ(std::ranges::count_if(view.streams, [](const std::string& s) { return s.starts_with("audio:"); }), 1);
+  EXPECT_EQ(std::ranges::count_if(view.streams, [](const std::string& s) { return s.starts_with("audio:"); }), 2);
+  EXPECT_NE(std::ranges::find(view.streams, "audio:mp2"), view.streams.end());
   EXPECT_NE(std::ranges::find(view.streams, "audio:ac3"), view.streams.end());
+  const std::map<std::string, int> written = test::PacketCounts(out);
+  EXPECT_NEAR(written.at("audio"), 2 * test::PacketCounts(source).at("audio"), 4);
+  EXPECT_EQ(test::DecodeErrors(out), "");
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KindCase{"vob_mpeg2_ac3.vob", kKindMpegPs, 0, "VA"},
                     KindCase{"ts_h264_aac.ts", kKindMpegTs, 0, "VA"}, KindCase{"ts_h264_aac.mts", kKindMpegTs, kSubKindBdav, "VA"},
                     KindCase{"ts_mpeg2_ac3.ts", kKindMpegTs, 0, "VA"},
-                    // The 5.1 track outranks the stereo one; a DVD's navigation packets are not copied.
-                    KindCase{"ps_mpeg2_two_audio.mpg", kKindMpegPs, 0, "D-VA-A"},
+                    // Both sound tracks are copied; a DVD's navigation packets are not.
+                    KindCase{"ps_mpeg2_two_audio.mpg", kKindMpegPs, 0, "D-VAA"},
                     KindCase{"m4a_aac.m4a", kKindMp4Family, 0, "A"}, KindCase{"mov_h264_aac.mov", kKindMp4Family, 0, "VA"}),
     [](const testing::TestParamInfo<KindCase>& info) {
       std::string name = info.param.file;
@@ -98,21 +98,20 @@ TEST(FfmMediaInfoTest, MatroskaOggAndUnreadableFilesAreRefusedWithKindZero) {
   }
 }
 
-TEST(FfmMediaInfoTest, TwoAudioStreamsKeepTheOneWithMoreChannels) {
+TEST(FfmMediaInfoTest, EverySoundTrackIsDescribedAndCompared) {
   QdMediaInfo info;
   ASSERT_TRUE(DescribeFfmFile(Fixture("ps_mpeg2_two_audio.mpg"), info));
   std::vector<const QdMediaStream*> audio;
   for (const QdMediaStream& s : info.Streams)
     if (s.StreamType == kStreamAudio) audio.push_back(&s);
   ASSERT_EQ(audio.size(), 2u);
-  const auto stereo = std::ranges::find_if(audio, [](const QdMediaStream* s) { return s->Channels == 2; });
-  const auto surround = std::ranges::find_if(audio, [](const QdMediaStream* s) { return s->Channels == 6; });
-  ASSERT_NE(stereo, audio.end());
-  ASSERT_NE(surround, audio.end());
-  EXPECT_TRUE((*stereo)->Ignored);
-  EXPECT_FALSE((*surround)->Ignored);
-  // The video and the 5.1 track; the stereo track and the DVD navigation stream are ignored.
-  EXPECT_EQ(info.ComparableCount(), 2);
+  for (const uint32_t channels : {2u, 6u}) {
+    const auto track = std::ranges::find_if(audio, [&](const QdMediaStream* s) { return s->Channels == channels; });
+    ASSERT_NE(track, audio.end()) << channels;
+    EXPECT_FALSE((*track)->Ignored) << channels;
+  }
+  // The video and both sound tracks; the DVD navigation stream is ignored.
+  EXPECT_EQ(info.ComparableCount(), 3);
 }
 
 TEST(FfmMediaInfoTest, VideoAndAudioFieldsComeFromTheDemuxer) {
@@ -150,7 +149,7 @@ TEST(FfmMediaInfoTest, CliInfoShowsTheKindsAndTheRemuxersChoice) {
                                         test::Quoted(Fixture("ts_h264_aac.mts")));
   EXPECT_EQ(run.exitCode, 0) << run.out;
   for (const char* text : {"Kind: MPEG2-TS (4/0)", "Height           1088", "DisplayHeight    1080",
-                           "Kind: MPEG-PS (3/0)", "Streams: 4 (2 comparable)", "Ignored          1", "Kind: BDAV M2TS (4/1)"})
+                           "Kind: MPEG-PS (3/0)", "Streams: 4 (3 comparable)", "Ignored          1", "Kind: BDAV M2TS (4/1)"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
 }
 
