@@ -6,8 +6,6 @@ namespace korvel {
 namespace {
 
 // NAL unit types (the six bits after the forbidden bit of the first header byte).
-constexpr uint8_t kRaslN = 8;
-constexpr uint8_t kRaslR = 9;
 constexpr uint8_t kBlaWithRadl = 17;
 constexpr uint8_t kCra = 21;
 constexpr uint8_t kFirstNonSlice = 32;
@@ -56,8 +54,6 @@ std::optional<uint8_t> HevcFirstSliceType(std::span<const uint8_t> unit, HevcLen
 }
 
 bool IsHevcCra(uint8_t nalType) { return nalType == kCra; }
-
-bool IsHevcRasl(uint8_t nalType) { return nalType == kRaslN || nalType == kRaslR; }
 
 bool RewriteHevcCraAsBrokenLink(std::span<uint8_t> unit, HevcLengthSize lengthSize) {
   bool rewritten = false;

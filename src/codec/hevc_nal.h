@@ -22,7 +22,6 @@ std::optional<HevcLengthSize> HevcLengthSizeOfConfig(std::span<const uint8_t> hv
 std::optional<uint8_t> HevcFirstSliceType(std::span<const uint8_t> unit, HevcLengthSize lengthSize);
 
 bool IsHevcCra(uint8_t nalType);
-bool IsHevcRasl(uint8_t nalType);
 
 // Turns every CRA slice of the access unit into a broken-link slice with no skipped leading
 // pictures (BLA_W_RADL), in place; the RASL pictures after it must be left out. False when the

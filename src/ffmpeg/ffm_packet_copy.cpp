@@ -66,18 +66,18 @@ HevcLengthSize HevcFramingOf(const AVCodecParameters& par) {
   return HevcLengthSizeOfConfig(extradata).value_or(0);
 }
 
+// Open GOPs of these codecs have pictures decoded after a key frame and shown before it.
+bool HasLeadingPictures(const AVCodecParameters& par) {
+  return par.codec_id == AV_CODEC_ID_H264 || par.codec_id == AV_CODEC_ID_HEVC;
+}
+
 // A clip that starts on an HEVC CRA picture starts a new coded sequence: the picture becomes a
-// broken link, and the RASL pictures after it, which lean on the GOP before the cut, are left out.
-void StartHevcVideo(SFFInputStream& ist, AVPacket& packet) {
+// broken link (its RASL pictures are left out as leading pictures).
+void StartHevcVideo(const SFFInputStream& ist, AVPacket& packet) {
   const HevcLengthSize framing = HevcFramingOf(*ist.Stream->codecpar);
   const std::optional<uint8_t> type = HevcFirstSliceType(Bytes(std::as_const(packet)), framing);
   if (!type || !IsHevcCra(*type) || av_packet_make_writable(&packet) < 0) return;
-  ist.SkipRaslPictures = RewriteHevcCraAsBrokenLink(Bytes(packet), framing);
-}
-
-bool IsRaslPicture(const SFFInputStream& ist, const AVPacket& packet) {
-  const std::optional<uint8_t> type = HevcFirstSliceType(Bytes(packet), HevcFramingOf(*ist.Stream->codecpar));
-  return type && IsHevcRasl(*type);
+  RewriteHevcCraAsBrokenLink(Bytes(packet), framing);
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ void SFFMpegFmtClass::ResetInputStreamTimes() {
     ist.EndMarker = kFfmUnset;
     ist.LastDts = AV_NOPTS_VALUE;
     ist.SkipLeadingPictures = false;
-    ist.SkipRaslPictures = false;
+    ist.LeadingBefore.reset();
     ist.ReferenceInGop = -1;
   }
 }
@@ -266,9 +266,9 @@ bool SFFMpegFmtClass::HandlePacket(SFFInputStream& ist, AVPacket& packet) {
     if (MpegPictureType(Bytes(packet)) == TPictureType::B) return true;
     ist.SkipLeadingPictures = false;
   }
-  if (ist.SkipRaslPictures) {
-    if (IsRaslPicture(ist, packet)) return true;
-    ist.SkipRaslPictures = false;
+  if (ist.LeadingBefore) {
+    if (packet.pts != AV_NOPTS_VALUE && packet.pts < *ist.LeadingBefore) return true;
+    ist.LeadingBefore.reset();
   }
   RepairDiscontinuity(ist, packet);
   int64_t time = PacketTime(ist, packet);
@@ -279,6 +279,7 @@ bool SFFMpegFmtClass::HandlePacket(SFFInputStream& ist, AVPacket& packet) {
         firstVideoFrom_ != std::numeric_limits<int64_t>::min())
       return true;
     if (mpegVideoIndex_ >= 0 && type == AVMEDIA_TYPE_VIDEO && !StartMpegVideo(ist, packet)) return true;
+    if (HasLeadingPictures(*stream.codecpar) && packet.pts != AV_NOPTS_VALUE) ist.LeadingBefore = packet.pts;
     if (stream.codecpar->codec_id == AV_CODEC_ID_HEVC) StartHevcVideo(ist, packet);
     ist.FirstTimestamp = time;
     ++time;

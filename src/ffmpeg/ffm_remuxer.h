@@ -41,9 +41,9 @@ struct SFFInputStream {
   bool SkipLeadingPictures = false;
   // The temporal reference of the last I or P picture of an MPEG stream in its GOP, or -1.
   int ReferenceInGop = -1;
-  // Set from an HEVC stream's first picture, when it was a CRA picture, until the first picture
-  // that is not a RASL picture.
-  bool SkipRaslPictures = false;
+  // The presentation time of an H.264 or HEVC clip's first picture, until the first picture shown
+  // at or after it: the pictures shown before it lean on the GOP before the cut (open GOPs).
+  std::optional<int64_t> LeadingBefore;
 };
 
 struct SFFOutputStream {

@@ -415,7 +415,7 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
                   std::to_string(track.SourceTrackId) + " : " + error);
     return E_FAIL;
   }
-  if (std::exchange(track.OpensClip, false)) sample.duration += OpenHevcClip(track);
+  if (std::exchange(track.OpensClip, false) && track.First->IsVideo) sample.duration += OpenVideoClip(track);
   if (sample.duration == 0) {
     // Nothing to place in time; move on so that the copy still advances.
     track.EndTime += kDriftTolerance;
@@ -474,21 +474,20 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
   return S_OK;
 }
 
-uint64_t TProducerMp4Lossless::OpenHevcClip(TTrackCopy& track) {
-  if (!track.HevcFraming) return 0;
+uint64_t TProducerMp4Lossless::OpenVideoClip(TTrackCopy& track) {
   iso::MP4Sample& sample = track.Sample;
-  const std::optional<uint8_t> type = HevcFirstSliceType(sample.bytes, *track.HevcFraming);
-  if (!type || !IsHevcCra(*type)) return 0;
-  RewriteHevcCraAsBrokenLink(sample.bytes, *track.HevcFraming);
-  const iso::IsoTrack& sourceTrack = *reader_.Source()->Track(track.SourceTrackId);
-  uint64_t skipped = 0;
-  iso::MP4Sample leading;
-  while (track.CurrentSampleId < track.LastSampleId && sourceTrack.ReadSample(track.CurrentSampleId + 1, leading)) {
-    const std::optional<uint8_t> leadingType = HevcFirstSliceType(leading.bytes, *track.HevcFraming);
-    if (!leadingType || !IsHevcRasl(*leadingType)) break;
-    skipped += leading.duration;
-    ++track.CurrentSampleId;
+  if (track.HevcFraming) {
+    const std::optional<uint8_t> type = HevcFirstSliceType(sample.bytes, *track.HevcFraming);
+    if (type && IsHevcCra(*type)) RewriteHevcCraAsBrokenLink(sample.bytes, *track.HevcFraming);
   }
+  const iso::IsoTrack& sourceTrack = *reader_.Source()->Track(track.SourceTrackId);
+  const auto shown = [&](iso::MP4SampleId id) {
+    return static_cast<int64_t>(sourceTrack.GetSampleTime(id)) + sourceTrack.GetSampleRenderingOffset(id);
+  };
+  const int64_t keyShown = static_cast<int64_t>(sample.startTime) + sample.renderingOffset;
+  uint64_t skipped = 0;
+  while (track.CurrentSampleId < track.LastSampleId && shown(track.CurrentSampleId + 1) < keyShown)
+    skipped += sourceTrack.GetSampleDuration(++track.CurrentSampleId);
   return skipped;
 }
 

@@ -76,11 +76,12 @@ private:
   TPictureRun FindPictureRun(const TTrackCopy& video) const;
   HRESULT CopyClipSamples();
   HRESULT CopySample(TTrackCopy& track);
-  // Where an HEVC clip starts on a CRA picture: the picture becomes a broken link and the RASL
-  // pictures decoded after it, which lean on the GOP before the cut, are left out. Returns the
-  // source duration they took, which the CRA picture's sample takes over so that the pictures
-  // after them keep their times.
-  uint64_t OpenHevcClip(TTrackCopy& track);
+  // A clip's video starts on a key frame that may open an open GOP: the pictures decoded after it
+  // but shown before it lean on the GOP before the cut and are left out, and an HEVC CRA picture
+  // becomes a broken link that starts a new coded sequence. Returns the source duration the
+  // left-out pictures took, which the key frame's sample takes over so that the pictures after
+  // them keep their times.
+  uint64_t OpenVideoClip(TTrackCopy& track);
   HRESULT CloseOutput(HRESULT result);
   uint64_t MinimumDuration(const TTrackCopy& track) const;
   void StatusFailure(const std::string& tail);

@@ -68,12 +68,9 @@ TEST(HevcNal, ALengthPastTheUnitEndsTheWalk) {
   EXPECT_FALSE(RewriteHevcCraAsBrokenLink(unit, 4));
 }
 
-TEST(HevcNal, PictureKinds) {
+TEST(HevcNal, OnlyACraPictureIsACra) {
   EXPECT_TRUE(IsHevcCra(kCra));
-  EXPECT_FALSE(IsHevcCra(kIdr));
-  EXPECT_TRUE(IsHevcRasl(kRaslN));
-  EXPECT_TRUE(IsHevcRasl(kRaslR));
-  EXPECT_FALSE(IsHevcRasl(kTrail));
+  for (const uint8_t other : {kTrail, kRaslN, kRaslR, kBlaWithRadl, kIdr}) EXPECT_FALSE(IsHevcCra(other)) << int(other);
 }
 
 TEST(HevcNal, LengthSizeFromTheConfigurationRecord) {
