@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <cmath>
@@ -13,8 +14,10 @@
 #include "app/play_strip.h"
 #include "base/ini_file.h"
 #include "base/time_text.h"
+#include "controls/my_msg_box_win.h"
 #include "controls/qd_track_bar.h"
 #include "gui/support/gui_test_main.h"
+#include "gui/support/modal_answer.h"
 #include "player/mpv_player_engine.h"
 #include "player/preview_player.h"
 #include "project/bitmap.h"
@@ -114,6 +117,47 @@ private slots:
     const QColor thumbnail = ThumbnailColour(saved->ReadString("Clip0", "ClipImage", ""));
     QVERIFY2(NearColour(thumbnail, FrameColour(frame)),
              qPrintable(QStringLiteral("thumbnail %1, frame %2 is %3").arg(thumbnail.name()).arg(frame).arg(FrameColour(frame).name())));
+  }
+
+  // What people bring today, and damaged files: the window opens each one that holds pictures,
+  // refuses the rest, and stays up through them all, one after another as a person browses.
+  void todaysFilesAndDamagedOnesOpenOneAfterAnother() {
+    TKorvelWin window(
+        TKorvelWinSetup{.Engine = std::make_unique<MpvPlayerEngine>(MpvPlayerEngine::Options{.audioOutput = "null"}),
+                        .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
+    window.Player().ErrorBox = false;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.Restored());
+    // A damaged file is offered a repair, which the user declines to open it as it is; a file no
+    // family describes is refused with a word to the user, who closes it.
+    struct Shape {
+      const char* name;
+      bool asked;
+      bool opens;
+    };
+    const Shape files[] = {
+        {"phone_hevc_rotate270.mov", false, true}, {"hevc10_open_gop.mp4", false, true},
+        {"hevc_open_gop.ts", false, true},         {"ts_h264_bf2_aac.ts", false, true},
+        {"asf_wmv2_damaged.wmv", false, true},     {"avi_xvid_mp3_truncated.avi", true, true},
+        {"mkv_mpeg4_mp3.mkv", true, false},        {"player_random_bytes.mp4", true, false},
+        {"tiny_15_bytes.bin", true, false},
+    };
+    for (const auto& [name, asked, opens] : files) {
+      const ModalAnswer answer([](QWidget& modal) {
+        auto& box = dynamic_cast<TMyMsgBoxWin&>(modal);
+        if (box.Btn2()->isVisible()) QTest::mouseClick(box.Btn2(), Qt::LeftButton);
+        else modal.close();
+      });
+      QCOMPARE(window.OpenMediaFile(Fixture(name)), opens);
+      QVERIFY2(answer.Answered() == asked, name);
+      if (!opens) continue;
+      QVERIFY2(!window.Player().GrabCurrentImage().isNull(), name);
+      window.Player().Play();
+      QTest::qWait(300);
+      window.Player().Pause();
+      QVERIFY2(window.isVisible(), name);
+    }
   }
 
   // A portrait phone video aborted the program when it was opened. Its picture has four coloured
