@@ -9,7 +9,7 @@
 #include "base/numeric.h"
 #include "base/time_text.h"
 #include "lang/lang.h"
-#include "mediainfo/avi_media_info.h"
+#include "avi/avi_media_info.h"
 #include "mediainfo/same_format.h"
 
 namespace korvel {

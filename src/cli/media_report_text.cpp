@@ -3,7 +3,7 @@
 #include <iomanip>
 
 #include "mediainfo/audio_format_text.h"
-#include "mediainfo/avi_media_info.h"
+#include "avi/avi_media_info.h"
 #include "mediainfo/container_kind.h"
 #include "mediainfo/stream_fields.h"
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "mediainfo/avi_media_info.h"
+#include "avi/avi_media_info.h"
 #include "mediainfo/detect_container.h"
 #include "mediainfo/ffm_media_info.h"
 #include "mediainfo/mp4_media_info.h"

@@ -1,7 +1,7 @@
 #include "mediainfo/difference_rows.h"
 
 #include "lang/lang.h"
-#include "mediainfo/avi_differences.h"
+#include "avi/avi_differences.h"
 #include "mediainfo/container_kind.h"
 #include "mediainfo/ffm_differences.h"
 #include "mediainfo/mp4_differences.h"

@@ -1,5 +1,5 @@
 // AVI stream records from stream headers, and from streams a producer holds open.
-#include "mediainfo/avi_media_info.h"
+#include "avi/avi_media_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mediainfo/avi_media_info.h"
+#include "avi/avi_media_info.h"
 
 #include <cstdlib>
 #include <limits>
@@ -8,7 +8,7 @@
 
 #include "base/numeric.h"
 #include "mediainfo/container_kind.h"
-#include "mediainfo/fourcc_class.h"
+#include "avi/fourcc_class.h"
 
 namespace korvel {
 namespace {

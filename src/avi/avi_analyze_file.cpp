@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "avi/avi_structure_probe.h"
-#include "mediainfo/avi_media_info.h"
+#include "avi/avi_media_info.h"
 #include "mediainfo/container_kind.h"
 
 namespace korvel {

@@ -1,8 +1,8 @@
-#include "mediainfo/avi_differences.h"
+#include "avi/avi_differences.h"
 
 #include "lang/lang.h"
 #include "mediainfo/audio_format_text.h"
-#include "mediainfo/avi_media_info.h"
+#include "avi/avi_media_info.h"
 
 namespace korvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "mediainfo/fourcc_class.h"
+#include "avi/fourcc_class.h"
 
 #include <gtest/gtest.h>
 
