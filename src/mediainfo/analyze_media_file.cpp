@@ -10,7 +10,7 @@
 #include "mediainfo/detect_container.h"
 #include "mediainfo/ffm_media_info.h"
 #include "mediainfo/mp4_media_info.h"
-#include "mediainfo/wmv_media_info.h"
+#include "wmv/wmv_media_info.h"
 
 namespace korvel {
 namespace {

@@ -6,7 +6,7 @@
 #include "mediainfo/ffm_differences.h"
 #include "mediainfo/mp4_differences.h"
 #include "mediainfo/strict_checks.h"
-#include "mediainfo/wmv_differences.h"
+#include "wmv/wmv_differences.h"
 
 namespace korvel {
 namespace {

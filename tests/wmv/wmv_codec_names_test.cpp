@@ -1,6 +1,6 @@
 // The codec name table of the ASF analyzer: whole 16-byte subtypes, first match, and nothing
 // for a subtype it does not list.
-#include "mediainfo/wmv_codec_names.h"
+#include "wmv/wmv_codec_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The ASF analyzer on the fixtures and on files built in memory: stream types, sizes, frame
 // rates, codec names and descriptions, VBR modes, the "Seekable" attribute as IndexOK, refused
 // files, and the rows of the difference table for two ASF files.
-#include "mediainfo/wmv_media_info.h"
+#include "wmv/wmv_media_info.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "mediainfo/container_kind.h"
 #include "mediainfo/difference_rows.h"
 #include "mediainfo/same_format.h"
-#include "mediainfo/wmv_differences.h"
+#include "wmv/wmv_differences.h"
 #include "produce/english_texts.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "mediainfo/wmv_codec_names.h"
+#include "wmv/wmv_codec_names.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "mediainfo/wmv_differences.h"
+#include "wmv/wmv_differences.h"
 
 #include "lang/lang.h"
 

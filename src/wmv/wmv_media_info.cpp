@@ -1,4 +1,4 @@
-#include "mediainfo/wmv_media_info.h"
+#include "wmv/wmv_media_info.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include "base/number_text.h"
 #include "mediainfo/audio_format_text.h"
 #include "mediainfo/container_kind.h"
-#include "mediainfo/wmv_codec_names.h"
+#include "wmv/wmv_codec_names.h"
 #include "wmv/asf/asf_async_reader.h"
 #include "wmv/asf/asf_file.h"
 #include "wmv/asf/asf_guids.h"
