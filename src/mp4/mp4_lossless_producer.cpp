@@ -8,7 +8,7 @@
 #include "base/numeric.h"
 #include "base/time_text.h"
 #include "lang/lang.h"
-#include "mediainfo/mp4_media_info.h"
+#include "mp4/mp4_media_info.h"
 #include "mediainfo/same_format.h"
 #include "mp4/mp4_key_frames.h"
 

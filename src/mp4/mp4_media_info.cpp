@@ -1,4 +1,4 @@
-#include "mediainfo/mp4_media_info.h"
+#include "mp4/mp4_media_info.h"
 
 #include <algorithm>
 #include <exception>

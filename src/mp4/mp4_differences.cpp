@@ -1,4 +1,4 @@
-#include "mediainfo/mp4_differences.h"
+#include "mp4/mp4_differences.h"
 
 #include "lang/lang.h"
 

@@ -1,6 +1,6 @@
 // The MP4 analyzer: track descriptions turned into a media description, the sub-kind that
 // picks the engine, and what it makes of the fixture files.
-#include "mediainfo/mp4_media_info.h"
+#include "mp4/mp4_media_info.h"
 
 #include <gtest/gtest.h>
 
