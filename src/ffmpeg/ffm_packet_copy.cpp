@@ -16,7 +16,7 @@ extern "C" {
 
 #include "codec/hevc_nal.h"
 #include "ffmpeg/ffm_library.h"
-#include "mediainfo/ffm_media_info.h"
+#include "ffmpeg/ffm_media_info.h"
 #include "mediainfo/same_format.h"
 
 namespace korvel {

@@ -8,7 +8,7 @@
 
 #include "avi/avi_media_info.h"
 #include "mediainfo/detect_container.h"
-#include "mediainfo/ffm_media_info.h"
+#include "ffmpeg/ffm_media_info.h"
 #include "mp4/mp4_media_info.h"
 #include "wmv/wmv_media_info.h"
 

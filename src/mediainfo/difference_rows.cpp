@@ -3,7 +3,7 @@
 #include "lang/lang.h"
 #include "avi/avi_differences.h"
 #include "mediainfo/container_kind.h"
-#include "mediainfo/ffm_differences.h"
+#include "ffmpeg/ffm_differences.h"
 #include "mp4/mp4_differences.h"
 #include "mediainfo/strict_checks.h"
 #include "wmv/wmv_differences.h"

@@ -10,7 +10,7 @@
 #include "base/file_read.h"
 #include "ffmpeg/ffm_needs_reconstruct.h"
 #include "ffmpeg/ffm_remuxer.h"
-#include "mediainfo/ffm_media_info.h"
+#include "ffmpeg/ffm_media_info.h"
 #include "support/temp_dir.h"
 
 namespace korvel {

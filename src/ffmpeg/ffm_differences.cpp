@@ -1,4 +1,4 @@
-#include "mediainfo/ffm_differences.h"
+#include "ffmpeg/ffm_differences.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "mediainfo/ffm_media_info.h"
+#include "ffmpeg/ffm_media_info.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

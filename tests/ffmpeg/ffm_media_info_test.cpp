@@ -1,6 +1,6 @@
 // The FFmpeg analyzer on the fixtures: kinds, the remuxer's stream choice, rates and the
 // 1088-line display height, and the rows of the difference table for two such files.
-#include "mediainfo/ffm_media_info.h"
+#include "ffmpeg/ffm_media_info.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "mediainfo/analyze_media_file.h"
 #include "mediainfo/container_kind.h"
 #include "mediainfo/difference_rows.h"
-#include "mediainfo/ffm_differences.h"
+#include "ffmpeg/ffm_differences.h"
 #include "mediainfo/same_format.h"
 #include "produce/english_texts.h"
 #include "support/cli_run.h"
