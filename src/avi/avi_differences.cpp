@@ -3,6 +3,7 @@
 #include "lang/lang.h"
 #include "mediainfo/audio_format_text.h"
 #include "avi/avi_media_info.h"
+#include "avi/avi_same_format.h"
 
 namespace korvel {
 namespace {

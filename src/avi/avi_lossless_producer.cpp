@@ -10,7 +10,7 @@
 #include "base/time_text.h"
 #include "lang/lang.h"
 #include "avi/avi_media_info.h"
-#include "mediainfo/same_format.h"
+#include "avi/avi_same_format.h"
 
 namespace korvel {
 namespace {

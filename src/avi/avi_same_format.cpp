@@ -1,9 +1,9 @@
+#include "avi/avi_same_format.h"
+
 #include <algorithm>
 #include <optional>
 
 #include "base/byte_view.h"
-#include "mediainfo/same_format.h"
-#include "mediainfo/stream_pairing.h"
 
 namespace korvel {
 namespace {
@@ -80,8 +80,6 @@ constexpr StrictCheck kStrictChecks[] = {
 
 }  // namespace
 
-std::span<const StrictCheck> AviStrictChecks() { return kStrictChecks; }
-
 bool SameAviAudioFormat(const QdMediaStream& p, const QdMediaStream& q) {
   return std::ranges::none_of(kStrictChecks, [&](const StrictCheck& c) { return c.applies == IsAudio && !c.same(p, q); });
 }
@@ -90,8 +88,6 @@ const QdMediaStream* FindSameAviStream(const QdMediaStream& p, QdMediaInfo& b) {
   return FindPartner(p, b, kCriteria, kLastLevel);
 }
 
-bool IsSameAviFormat(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk) {
-  return CompareStreams(a, b, chk, {FindSameAviStream, AviStrictChecks(), false});
-}
+FamilyRules AviComparison() { return {FindSameAviStream, kStrictChecks, false}; }
 
 }  // namespace korvel

@@ -17,7 +17,7 @@ extern "C" {
 #include "codec/hevc_nal.h"
 #include "ffmpeg/ffm_library.h"
 #include "ffmpeg/ffm_media_info.h"
-#include "mediainfo/same_format.h"
+#include "ffmpeg/ffm_same_format.h"
 
 namespace korvel {
 namespace {

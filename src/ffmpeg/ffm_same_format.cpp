@@ -1,5 +1,4 @@
-#include "mediainfo/same_format.h"
-#include "mediainfo/stream_pairing.h"
+#include "ffmpeg/ffm_same_format.h"
 
 namespace korvel {
 namespace {
@@ -37,14 +36,10 @@ constexpr StrictCheck kStrictChecks[] = {
 
 }  // namespace
 
-std::span<const StrictCheck> FfmStrictChecks() { return kStrictChecks; }
-
 const QdMediaStream* FindSameFfmStream(const QdMediaStream& p, QdMediaInfo& b) {
   return FindPartner(p, b, kCriteria, kLastLevel);
 }
 
-bool IsSameFfmFormat(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk) {
-  return CompareStreams(a, b, chk, {FindSameFfmStream, FfmStrictChecks(), true});
-}
+FamilyRules FfmComparison() { return {FindSameFfmStream, kStrictChecks, true}; }
 
 }  // namespace korvel

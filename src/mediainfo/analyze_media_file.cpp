@@ -6,11 +6,8 @@
 
 #include <cerrno>
 
-#include "avi/avi_media_info.h"
 #include "mediainfo/detect_container.h"
-#include "ffmpeg/ffm_media_info.h"
-#include "mp4/mp4_media_info.h"
-#include "wmv/wmv_media_info.h"
+#include "mediainfo/media_families.h"
 
 namespace korvel {
 namespace {
@@ -33,17 +30,10 @@ bool AnalyzeMediaFile(const std::filesystem::path& fileName, QdMediaInfo& info) 
   info.FileName = fileName;
   info.ReadError = ReadableFileError(fileName);
   if (info.ReadError != 0) return false;
-  switch (DetectContainer(fileName)) {
-    case kDetectAvi:
-      return AnalyzeAviFile(fileName, info);
-    case kDetectAsf:
-      return DescribeWmvFile(fileName, info);
-    case kDetectIsoMedia:
-      return DescribeMp4File(fileName, info);
-    default:
-      // Everything else is FFmpeg's to open; it refuses what this program does not join.
-      return DescribeFfmFile(fileName, info);
-  }
+  // What no probe claims goes to the family that opens anything; it refuses what this program
+  // does not join.
+  const TMediaFamily* family = FamilyOfDetection(DetectContainer(fileName));
+  return family && family->Analyze(fileName, info);
 }
 
 }  // namespace korvel

@@ -1,5 +1,6 @@
 #pragma once
-// The container kinds a description can carry, their display names and output extensions.
+// The container kinds of the families this program is built with, and their display names and
+// output extensions as the families' list gives them.
 #include <cstdint>
 #include <string>
 
@@ -30,13 +31,11 @@ inline constexpr uint8_t kSubKindMp4Other = 9;
 
 // "AVI", "ASF (WMV)", ... or "Unknown".
 std::string KindName(uint8_t kind, uint8_t subKind);
-// "avi", "wmv", ... or "" when the pair is not in the table.
+// "avi", "wmv", ... or "" when no family lists the pair.
 std::string KindExtension(uint8_t kind, uint8_t subKind);
 
-// The MP4 sub-kind of a detection brand code; 0 for anything that is not a brand code.
-uint8_t SubKindFromBrand(int brandCode);
-
-// Clips may be joined only within one family; program and transport streams mix.
+// Clips may be joined only within one family, or families of one join group (program and
+// transport streams mix).
 bool IsSameKindFamily(const QdMediaInfo& a, const QdMediaInfo& b);
 
 // A program stream with a standard-definition MPEG-2 video stream.

@@ -1,5 +1,5 @@
 #pragma once
-// Picks the analyzer of a file from its first bytes.
+// Tells a file's container from its first bytes, by the probes of the families' list.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -29,8 +29,9 @@ inline constexpr int kBrand3gp = 75;
 inline constexpr int kBrand3g2 = 76;
 inline constexpr int kBrandOther = 77;
 
-// The detection code of the file; subType, when given, receives the MPEG version (code 3) or
-// the brand code (code 7), 0 otherwise, or -1 when the ISO box walk ran and found nothing.
+// The detection code of the file, from the probes of the families' list; subType, when given,
+// receives the MPEG version (code 3) or the brand code (code 7), 0 otherwise, or -1 when no
+// signature and no structure walk (the ISO box walk) recognised the file.
 DetectCode DetectContainer(const std::filesystem::path& fileName, int* subType = nullptr);
 
 // The same over bytes already read from the start of a file (detection looks at up to 2048).

@@ -1,12 +1,9 @@
 #include "mediainfo/difference_rows.h"
 
 #include "lang/lang.h"
-#include "avi/avi_differences.h"
 #include "mediainfo/container_kind.h"
-#include "ffmpeg/ffm_differences.h"
-#include "mp4/mp4_differences.h"
+#include "mediainfo/media_families.h"
 #include "mediainfo/strict_checks.h"
-#include "wmv/wmv_differences.h"
 
 namespace korvel {
 namespace {
@@ -19,11 +16,11 @@ bool AnyRowDiffers(const TDifferenceRows& rows, size_t from) {
 
 // A refusal always has a visible reason: when the family's rows show the stream pair alike,
 // the field the join check refused it for is named with both values.
-void AddRefusedField(const QdMISameChk& chk, TDifferenceRows& rows) {
+void AddRefusedField(const QdMISameChk& chk, const TMediaFamily& family, TDifferenceRows& rows) {
   if (chk.Info1->ComparableCount() != chk.Info2->ComparableCount() || !chk.Stream1 || !chk.Stream2) return;
   const QdMediaStream& p = *chk.Stream1;
   const QdMediaStream& q = *chk.Stream2;
-  if (const StrictCheck* refused = FirstFailedCheck(StrictChecksOfKind(chk.Info1->Kind), p, q))
+  if (const StrictCheck* refused = FirstFailedCheck(family.Comparison.strictChecks, p, q))
     rows.Add(refused->field, refused->text(p, q), refused->text(q, p));
 }
 
@@ -76,18 +73,11 @@ TDifferenceRows FormatDifferenceRows(const QdMISameChk& chk) {
   rows.Add(LangStr("Base", "Media") + " " + LangStr("Base", "Format"), KindName(a.Kind, a.SubKind),
            KindName(b.Kind, b.SubKind));
   // Across families the kinds already say it all; the streams were never compared.
-  if (!IsSameKindFamily(a, b)) return rows;
+  const TMediaFamily* family = ComparingFamily(a.Kind);
+  if (!IsSameKindFamily(a, b) || !family) return rows;
   const size_t firstCompared = rows.Labels.size() - 1;  // the kinds may differ within a family
-  if (a.Kind == kKindAvi) {
-    AviDifferenceRows(chk, rows);
-  } else if (a.Kind == kKindMp4Family) {
-    ListMp4Differences(chk, rows);
-  } else if (a.Kind == kKindAsf) {
-    ListWmvDifferences(chk, rows);
-  } else {
-    ListFfmDifferences(chk, rows);
-  }
-  if (!AnyRowDiffers(rows, firstCompared)) AddRefusedField(chk, rows);
+  if (family->DifferenceRows) family->DifferenceRows(chk, rows);
+  if (!AnyRowDiffers(rows, firstCompared)) AddRefusedField(chk, *family, rows);
   return rows;
 }
 

@@ -4,16 +4,56 @@
 #include <cctype>
 
 namespace korvel {
+namespace {
+
+std::optional<std::span<const TMediaFamily>>& OverriddenFamilies() {
+  static std::optional<std::span<const TMediaFamily>> families;
+  return families;
+}
+
+const TMediaFamily* FindFamily(auto&& predicate) {
+  const std::span<const TMediaFamily> families = MediaFamilies();
+  const auto it = std::ranges::find_if(families, predicate);
+  return it == families.end() ? nullptr : &*it;
+}
+
+const TMediaFamily* UnclaimedFilesFamily() {
+  return FindFamily([](const TMediaFamily& family) { return family.TakesUnclaimed; });
+}
+
+}  // namespace
 
 std::span<const TMediaFamily> MediaFamilies() {
-  static const TMediaFamily families[] = {
-      {"AVI", {".AVI"}},
-      {"Windows Media", {".WMV", ".WM", ".ASF", ".WMA"}},
-      {"MP4 family", {".MP4", ".M4A", ".M4V", ".MOV", ".3GP", ".3G2"}},
-      {"MPEG program stream", {".MPG", ".MPEG", ".MPE", ".MPV", ".M1V", ".M2V", ".VOB"}},
-      {"MPEG transport stream", {".TS", ".TP", ".M2T", ".M2TS", ".MTS"}},
-  };
-  return families;
+  const auto& overridden = OverriddenFamilies();
+  return overridden ? *overridden : BuiltMediaFamilies();
+}
+
+TMediaFamiliesOverride::TMediaFamiliesOverride(std::span<const TMediaFamily> families)
+    : previous_(OverriddenFamilies()) {
+  OverriddenFamilies() = families;
+}
+
+TMediaFamiliesOverride::~TMediaFamiliesOverride() { OverriddenFamilies() = previous_; }
+
+const TMediaFamily* FamilyOfKind(uint8_t kind) {
+  return FindFamily([kind](const TMediaFamily& family) { return family.Kind == kind; });
+}
+
+const TMediaFamily* FamilyOfDetection(DetectCode code) {
+  const TMediaFamily* claiming =
+      code == kDetectUnknown ? nullptr
+                             : FindFamily([code](const TMediaFamily& family) { return family.Detection == code; });
+  return claiming ? claiming : UnclaimedFilesFamily();
+}
+
+const TMediaFamily* ComparingFamily(uint8_t kind) {
+  const TMediaFamily* family = FamilyOfKind(kind);
+  return family ? family : UnclaimedFilesFamily();
+}
+
+const TJoinEngine* JoinEngineOf(uint8_t kind, uint8_t subKind) {
+  const TMediaFamily* family = FamilyOfKind(kind);
+  return family && family->JoinEngine ? family->JoinEngine(subKind) : nullptr;
 }
 
 std::string MediaExtensionList() {

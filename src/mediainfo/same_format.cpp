@@ -1,6 +1,7 @@
 #include "mediainfo/same_format.h"
 
 #include "mediainfo/container_kind.h"
+#include "mediainfo/media_families.h"
 #include "mediainfo/stream_pairing.h"
 
 namespace korvel {
@@ -48,12 +49,8 @@ bool IsSameFormat(const QdMediaInfo* a, QdMediaInfo* b, QdMISameChk* chk) {
   chk->Info2 = b;
   if (a == b) return true;
   if (!IsSameKindFamily(*a, *b)) return false;
-  switch (a->Kind) {
-    case kKindAvi: return IsSameAviFormat(*a, *b, *chk);
-    case kKindAsf: return IsSameWmvFormat(*a, *b, *chk);
-    case kKindMp4Family: return IsSameMp4Format(*a, *b, *chk);
-    default: return IsSameFfmFormat(*a, *b, *chk);
-  }
+  const TMediaFamily* family = ComparingFamily(a->Kind);
+  return family && CompareStreams(*a, *b, *chk, family->Comparison);
 }
 
 std::string DescribeIncompatibility(const QdMediaInfo& a, const QdMediaInfo& b, const QdMISameChk& chk) {

@@ -18,27 +18,11 @@ struct QdMISameChk {
   const QdMediaStream* Stream2 = nullptr;
 };
 
-// True when every comparable stream of a has a partner in b that passes the family's strict
-// checks. Writes only b's Matched flags and chk.
+// True when every comparable stream of a has a partner in b that passes the strict checks of the
+// family that compares a's kind. Writes only b's Matched flags and chk.
 bool IsSameFormat(const QdMediaInfo* a, QdMediaInfo* b, QdMISameChk* chk);
 
 // Why a and b failed the comparison, from what it left in chk: one English phrase.
 std::string DescribeIncompatibility(const QdMediaInfo& a, const QdMediaInfo& b, const QdMISameChk& chk);
-
-bool IsSameAviFormat(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk);
-bool IsSameWmvFormat(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk);
-bool IsSameMp4Format(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk);
-bool IsSameFfmFormat(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk);
-
-// Two AVI audio streams' format blocks alike enough to join: every WAVEFORMATEX field but the
-// byte rate, and the codec's own bytes after it.
-bool SameAviAudioFormat(const QdMediaStream& p, const QdMediaStream& q);
-
-// The first stream of b not yet matched that resembles p most, marked matched; null when b
-// has no unmatched stream left.
-const QdMediaStream* FindSameAviStream(const QdMediaStream& p, QdMediaInfo& b);
-const QdMediaStream* FindSameWmvStream(const QdMediaStream& p, QdMediaInfo& b);
-const QdMediaStream* FindSameMp4Track(const QdMediaStream& p, QdMediaInfo& b);
-const QdMediaStream* FindSameFfmStream(const QdMediaStream& p, QdMediaInfo& b);
 
 }  // namespace korvel

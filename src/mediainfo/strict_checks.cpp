@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/hex.h"
-#include "mediainfo/container_kind.h"
 
 namespace korvel {
 
@@ -12,15 +11,6 @@ const StrictCheck* FirstFailedCheck(std::span<const StrictCheck> checks, const Q
                                     const QdMediaStream& q) {
   const auto failed = std::ranges::find_if(checks, [&](const StrictCheck& c) { return c.applies(p) && !c.same(p, q); });
   return failed == checks.end() ? nullptr : &*failed;
-}
-
-std::span<const StrictCheck> StrictChecksOfKind(uint8_t kind) {
-  switch (kind) {
-    case kKindAvi: return AviStrictChecks();
-    case kKindAsf: return WmvStrictChecks();
-    case kKindMp4Family: return Mp4StrictChecks();
-    default: return FfmStrictChecks();
-  }
 }
 
 std::string BytesText(std::span<const uint8_t> bytes, std::span<const uint8_t> other) {

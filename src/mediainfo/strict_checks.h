@@ -24,13 +24,6 @@ struct StrictCheck {
 const StrictCheck* FirstFailedCheck(std::span<const StrictCheck> checks, const QdMediaStream& p,
                                     const QdMediaStream& q);
 
-// The strict checks of each family, and of the family a description of this kind belongs to.
-std::span<const StrictCheck> AviStrictChecks();
-std::span<const StrictCheck> WmvStrictChecks();
-std::span<const StrictCheck> Mp4StrictChecks();
-std::span<const StrictCheck> FfmStrictChecks();
-std::span<const StrictCheck> StrictChecksOfKind(uint8_t kind);
-
 // Which streams a check applies to.
 inline bool AnyStream(const QdMediaStream&) { return true; }
 inline bool IsVideo(const QdMediaStream& s) { return s.StreamType == kStreamVideo; }

@@ -9,7 +9,7 @@
 #include "base/time_text.h"
 #include "lang/lang.h"
 #include "mp4/mp4_media_info.h"
-#include "mediainfo/same_format.h"
+#include "mp4/mp4_same_format.h"
 #include "mp4/mp4_key_frames.h"
 
 namespace korvel {

@@ -6,6 +6,7 @@
 
 #include "mediainfo/container_kind.h"
 #include "mediainfo/detect_container.h"
+#include "mp4/mp4_brand.h"
 #include "mp4/mp4_source_reader.h"
 
 namespace korvel {

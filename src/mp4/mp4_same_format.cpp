@@ -1,6 +1,6 @@
+#include "mp4/mp4_same_format.h"
+
 #include "base/hex.h"
-#include "mediainfo/same_format.h"
-#include "mediainfo/stream_pairing.h"
 
 namespace korvel {
 namespace {
@@ -57,14 +57,10 @@ constexpr StrictCheck kStrictChecks[] = {
 
 }  // namespace
 
-std::span<const StrictCheck> Mp4StrictChecks() { return kStrictChecks; }
-
 const QdMediaStream* FindSameMp4Track(const QdMediaStream& p, QdMediaInfo& b) {
   return FindPartner(p, b, kCriteria, kLastLevel);
 }
 
-bool IsSameMp4Format(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk) {
-  return CompareStreams(a, b, chk, {FindSameMp4Track, Mp4StrictChecks(), true});
-}
+FamilyRules Mp4Comparison() { return {FindSameMp4Track, kStrictChecks, true}; }
 
 }  // namespace korvel

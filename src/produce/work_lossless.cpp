@@ -1,6 +1,6 @@
 #include "produce/work_root.h"
 
-#include "mediainfo/container_kind.h"
+#include "mediainfo/media_families.h"
 #include "produce/join_plan.h"
 #include "produce/producer_thread.h"
 #include "project/clip_list.h"
@@ -8,21 +8,8 @@
 namespace korvel {
 
 TEngine TWorkLossless::EngineFor(uint8_t kind, uint8_t subKind) {
-  switch (kind) {
-    case kKindAvi:
-      return TEngine::AviLossless;
-    case kKindAsf:
-      return TEngine::WmvLossless;
-    case kKindMpegPs:
-    case kKindMpegTs:
-      return TEngine::FfmLossless;
-    case kKindMp4Family:
-      // Only plain MP4 files suit the MP4 engine; every other member of the family, and an
-      // MP4 with a track it cannot carry, goes through FFmpeg.
-      return subKind == kSubKindMp4 ? TEngine::Mp4Lossless : TEngine::FfmLossless;
-    default:
-      return TEngine::None;
-  }
+  const TJoinEngine* joinEngine = JoinEngineOf(kind, subKind);
+  return joinEngine ? joinEngine->engine : TEngine::None;
 }
 
 void TWorkLossless::Follow(const TJoinPlan& plan) {

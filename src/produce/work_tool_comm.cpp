@@ -1,17 +1,12 @@
 #include "produce/work_root.h"
 
-#include "mediainfo/container_kind.h"
+#include "mediainfo/media_families.h"
 
 namespace korvel {
 
 int32_t TWorkToolComm::ToolForKind(uint8_t kind) {
-  switch (kind) {
-    case kKindAvi: return kToolAviReindex;
-    case kKindAsf: return kToolWmvReconstruct;
-    case kKindMpegPs:
-    case kKindMpegTs: return kToolFfmReconstruct;
-    default: return -1;
-  }
+  const TMediaFamily* family = FamilyOfKind(kind);
+  return family ? family->RepairTool : -1;
 }
 
 TEngine TWorkToolComm::EngineFor(int32_t tool) {

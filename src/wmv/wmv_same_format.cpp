@@ -1,5 +1,4 @@
-#include "mediainfo/same_format.h"
-#include "mediainfo/stream_pairing.h"
+#include "wmv/wmv_same_format.h"
 
 namespace korvel {
 namespace {
@@ -53,14 +52,10 @@ constexpr StrictCheck kStrictChecks[] = {
 
 }  // namespace
 
-std::span<const StrictCheck> WmvStrictChecks() { return kStrictChecks; }
-
 const QdMediaStream* FindSameWmvStream(const QdMediaStream& p, QdMediaInfo& b) {
   return FindPartner(p, b, kCriteria, kLastLevel);
 }
 
-bool IsSameWmvFormat(const QdMediaInfo& a, QdMediaInfo& b, QdMISameChk& chk) {
-  return CompareStreams(a, b, chk, {FindSameWmvStream, WmvStrictChecks(), false});
-}
+FamilyRules WmvComparison() { return {FindSameWmvStream, kStrictChecks, false}; }
 
 }  // namespace korvel

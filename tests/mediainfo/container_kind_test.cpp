@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "mediainfo/detect_container.h"
-
 namespace korvel {
 namespace {
 
@@ -32,18 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // The FFmpeg analyzer's MP4-family files keep sub-kind 0, which has no extension.
                     KindCase{5, 0, "Unknown", ""}, KindCase{0, 0, "Unknown", ""}, KindCase{6, 0, "Unknown", ""},
                     KindCase{1, 3, "Unknown", ""}, KindCase{4, 2, "Unknown", ""}));
-
-TEST(ContainerKindTest, BrandCodesMapToSubKinds) {
-  EXPECT_EQ(SubKindFromBrand(kBrandMp4), kSubKindMp4);
-  EXPECT_EQ(SubKindFromBrand(kBrandM4a), kSubKindM4a);
-  EXPECT_EQ(SubKindFromBrand(kBrandM4v), kSubKindM4v);
-  EXPECT_EQ(SubKindFromBrand(kBrandMov), kSubKindMov);
-  EXPECT_EQ(SubKindFromBrand(kBrand3gp), kSubKind3gp);
-  EXPECT_EQ(SubKindFromBrand(kBrand3g2), kSubKind3g2);
-  EXPECT_EQ(SubKindFromBrand(kBrandOther), kSubKindMp4Other);
-  EXPECT_EQ(SubKindFromBrand(-1), 0);
-  EXPECT_EQ(SubKindFromBrand(kSubTypeMpeg2), 0);
-}
 
 QdMediaInfo Described(uint8_t kind) {
   QdMediaInfo info;

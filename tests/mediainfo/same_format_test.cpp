@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "avi/avi_same_format.h"
 #include "mediainfo/container_kind.h"
+#include "mp4/mp4_same_format.h"
 
 namespace korvel {
 namespace {

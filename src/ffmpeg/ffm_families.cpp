@@ -1,0 +1,68 @@
+#include "ffmpeg/ffm_families.h"
+
+#include <utility>
+
+#include "ffmpeg/ffm_differences.h"
+#include "ffmpeg/ffm_media_info.h"
+#include "ffmpeg/ffm_remuxer.h"
+#include "ffmpeg/ffm_same_format.h"
+#include "ffmpeg/mpeg_ps_probe.h"
+#include "mediainfo/container_kind.h"
+#include "produce/work_root.h"
+
+namespace korvel {
+namespace {
+
+std::optional<TKeyFrameList> ListFfmKeyFrames(const std::filesystem::path& file, const TStopFlag* stop) {
+  return SFFMpegFmtClass().ListKeyFrames(file, stop);
+}
+
+constexpr TJoinEngine kJoinEngine{TEngine::FfmLossless, ListFfmKeyFrames};
+
+constexpr TContainerProbe kProgramStreamProbes[] = {
+    {TProbeStrength::Signature, StartsAsMpegStream},
+    {TProbeStrength::StartCode, HasMpegStartCode},
+};
+
+constexpr TSubKindName kProgramStreamSubKinds[] = {{0, "MPEG-PS", "mpg"}};
+constexpr TSubKindName kTransportStreamSubKinds[] = {
+    {0, "MPEG2-TS", "ts"},
+    {kSubKindBdav, "BDAV M2TS", "m2ts"},
+};
+
+TMediaFamily MpegStreamFamily(std::string_view name, uint8_t kind, std::vector<std::string_view> extensions,
+                              std::span<const TSubKindName> subKinds) {
+  return {.Name = name,
+          .Kind = kind,
+          .Extensions = std::move(extensions),
+          .SubKinds = subKinds,
+          .JoinGroup = kKindMpegPs,
+          .Analyze = DescribeFfmFile,
+          .Comparison = FfmComparison(),
+          .DifferenceRows = ListFfmDifferences,
+          .JoinEngine = JoinedByFfmpeg,
+          .RepairTool = TWorkToolComm::kToolFfmReconstruct};
+}
+
+}  // namespace
+
+const TJoinEngine* JoinedByFfmpeg(uint8_t) { return &kJoinEngine; }
+
+TMediaFamily MpegPsFamily() {
+  TMediaFamily family = MpegStreamFamily("MPEG program stream", kKindMpegPs,
+                                         {".MPG", ".MPEG", ".MPE", ".MPV", ".M1V", ".M2V", ".VOB"},
+                                         kProgramStreamSubKinds);
+  family.Detection = kDetectMpegPs;
+  family.Probes = kProgramStreamProbes;
+  // FFmpeg opens whatever no probe recognised, and refuses what this program does not join.
+  family.TakesUnclaimed = true;
+  return family;
+}
+
+// Transport streams have no probe: FFmpeg's own probing recognises them as unclaimed files.
+TMediaFamily MpegTsFamily() {
+  return MpegStreamFamily("MPEG transport stream", kKindMpegTs, {".TS", ".TP", ".M2T", ".M2TS", ".MTS"},
+                          kTransportStreamSubKinds);
+}
+
+}  // namespace korvel
