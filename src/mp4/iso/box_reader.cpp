@@ -18,7 +18,7 @@ bool IsContainer(BoxType type) {
   static constexpr BoxType kContainers[] = {
       MakeBoxType("moov"), MakeBoxType("trak"), MakeBoxType("mdia"), MakeBoxType("minf"),
       MakeBoxType("stbl"), MakeBoxType("edts"), MakeBoxType("dinf"), MakeBoxType("mvex"),
-      MakeBoxType("tref"),
+      MakeBoxType("tref"), MakeBoxType("traf"),
   };
   return std::ranges::find(kContainers, type) != std::end(kContainers);
 }

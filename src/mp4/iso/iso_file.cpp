@@ -5,8 +5,10 @@
 
 #include "mp4/iso/box_reader.h"
 #include "mp4/iso/byte_source.h"
+#include "mp4/iso/fragment_boxes.h"
 #include "mp4/iso/header_boxes.h"
 #include "mp4/iso/iso_track_impl.h"
+#include "mp4/iso/movie_fragment.h"
 
 namespace korvel::iso {
 namespace {
@@ -19,8 +21,12 @@ void SetError(std::string* error, std::string text) {
 constexpr uint64_t kMaxMovieBoxBytes = 1ull << 30;
 // Brands past this are not worth keeping.
 constexpr uint64_t kMaxFileTypeBytes = 4096;
-// A file made of millions of tiny top-level boxes would take a read each; stop early.
-constexpr size_t kMaxTopLevelBoxes = 100000;
+// A file made of millions of tiny top-level boxes would take a read each; stop early, though
+// past a day of one-second fragments (a moof and an mdat each, sometimes a sidx).
+constexpr size_t kMaxTopLevelBoxes = 1u << 20;
+// A fragment's box lists its samples; one far beyond the tens of kilobytes of real ones
+// is a damaged size.
+constexpr uint64_t kMaxFragmentBoxBytes = 64ull << 20;
 
 }  // namespace
 
@@ -31,12 +37,25 @@ struct IsoFile::Impl {
   MovieHeader movie;
   bool fragmented = false;
   std::vector<RawBox> movieMetadata;
+  bool truncated = false;
+  std::vector<TrackExtends> trackExtends;
   std::vector<std::unique_ptr<IsoTrackImpl>> tracks;
 
   bool Parse(std::string* error);
   bool ParseFileType(ByteView payload);
   bool ParseMovie(ByteView payload, uint64_t fileOffset, std::string* error);
+  bool ParseTrackExtends(const Box& mvex, std::string* error);
+  bool ReadFragment(uint64_t at, const BoxHeader& header, std::string* error);
+  void FinishFragments();
+  IsoTrackImpl* FindTrack(MP4TrackId id) const;
 };
+
+IsoTrackImpl* IsoFile::Impl::FindTrack(MP4TrackId id) const {
+  for (const auto& track : tracks) {
+    if (track->GetId() == id) return track.get();
+  }
+  return nullptr;
+}
 
 bool IsoFile::Impl::ParseFileType(ByteView payload) {
   const auto major = payload.U32BE(0);
@@ -63,7 +82,10 @@ bool IsoFile::Impl::ParseMovie(ByteView payload, uint64_t fileOffset, std::strin
   const auto header = ParseMvhd(mvhd->payload, error);
   if (!header) return false;
   movie = *header;
-  fragmented = moov.Child(MakeBoxType("mvex")) != nullptr;
+  if (const Box* mvex = moov.Child(MakeBoxType("mvex"))) {
+    fragmented = true;
+    if (!ParseTrackExtends(*mvex, error)) return false;
+  }
   for (const Box& box : moov.children)
     if (box.type == MakeBoxType("udta") || box.type == MakeBoxType("meta"))
       movieMetadata.push_back({BoxTypeChars(box.type), ToBytes(box.payload)});
@@ -86,6 +108,67 @@ bool IsoFile::Impl::ParseMovie(ByteView payload, uint64_t fileOffset, std::strin
   return true;
 }
 
+bool IsoFile::Impl::ParseTrackExtends(const Box& mvex, std::string* error) {
+  for (const Box& box : mvex.children) {
+    if (box.type != MakeBoxType("trex")) continue;
+    const auto trex = ParseTrex(box.payload, error);
+    if (!trex) return false;
+    trackExtends.push_back(*trex);
+  }
+  return true;
+}
+
+// A whole fragment adds its runs to their tracks. One whose samples reach past the end of the
+// file was cut off while it was written: nothing of it is kept and the walk stops there.
+bool IsoFile::Impl::ReadFragment(uint64_t at, const BoxHeader& header, std::string* error) {
+  const uint64_t payloadSize = header.size - header.headerSize;
+  if (payloadSize > kMaxFragmentBoxBytes) {
+    SetError(error, "the movie fragment at offset " + std::to_string(at) + " holds " + std::to_string(payloadSize) +
+                        " bytes, more than a fragment needs");
+    return false;
+  }
+  std::vector<uint8_t> payload(static_cast<size_t>(payloadSize));
+  if (!source->ReadAt(at + header.headerSize, payload, error)) return false;
+  Box moof;
+  moof.type = header.type;
+  moof.fileOffset = at;
+  moof.payload = ByteView(payload);
+  BoxWalkState walk;
+  if (!ParseBoxes(moof.payload, at + header.headerSize, 1, walk, moof.children, error)) return false;
+  std::vector<TrackRun> runs;
+  if (!ReadMovieFragment(moof, trackExtends, runs, error)) return false;
+  for (const TrackRun& run : runs) {
+    if (run.dataEnd > source->Size()) {
+      truncated = true;
+      return true;
+    }
+  }
+  for (const TrackRun& run : runs) {
+    IsoTrackImpl* track = FindTrack(run.trackId);
+    if (!track) {
+      SetError(error, "a movie fragment holds track " + std::to_string(run.trackId) + ", which the movie lacks");
+      return false;
+    }
+    std::string detail;
+    if (!track->AppendFragmentRun(run.dataOffset, run.decodeTime, run.samples, &detail)) {
+      SetError(error, "track " + std::to_string(run.trackId) + ": " + detail);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The movie header of a fragmented file counts only what the movie box holds (often nothing,
+// and mehd is a promise the writer may not have kept): the movie lasts as long as its
+// longest track.
+void IsoFile::Impl::FinishFragments() {
+  for (const auto& track : tracks) {
+    track->FinishFragments();
+    movie.duration = std::max(movie.duration,
+                              ConvertDuration(track->GetDuration(), track->GetTimeScale(), movie.timeScale));
+  }
+}
+
 bool IsoFile::Impl::Parse(std::string* error) {
   const uint64_t fileSize = source->Size();
   uint64_t pos = 0;
@@ -100,7 +183,12 @@ bool IsoFile::Impl::Parse(std::string* error) {
     std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(kMaxBoxHeader, fileSize - pos)));
     if (!source->ReadAt(pos, head, error)) return false;
     BoxHeader header;
-    if (!ParseBoxHeader(ByteView(head), fileSize - pos, pos, header, error)) return false;
+    if (!ParseBoxHeader(ByteView(head), fileSize - pos, pos, header, error)) {
+      // A fragmented recording that stopped mid-write ends in a box reaching past the end.
+      truncated = haveMovie && fragmented;
+      if (truncated) break;
+      return false;
+    }
     const uint64_t payloadSize = header.size - header.headerSize;
     const uint64_t payloadAt = pos + header.headerSize;
     if (header.type == MakeBoxType("ftyp") && majorBrand.empty()) {
@@ -119,6 +207,9 @@ bool IsoFile::Impl::Parse(std::string* error) {
       if (!source->ReadAt(payloadAt, payload, error)) return false;
       if (!ParseMovie(ByteView(payload), payloadAt, error)) return false;
       haveMovie = true;
+    } else if (header.type == MakeBoxType("moof") && haveMovie && fragmented) {
+      if (!ReadFragment(pos, header, error)) return false;
+      if (truncated) break;
     }
     pos += header.size;
   }
@@ -126,6 +217,7 @@ bool IsoFile::Impl::Parse(std::string* error) {
     SetError(error, "the file has no movie box 'moov'");
     return false;
   }
+  if (fragmented) FinishFragments();
   return true;
 }
 
@@ -155,6 +247,7 @@ std::vector<std::string> IsoFile::CompatibleBrands() const { return impl_->compa
 uint32_t IsoFile::GetTimeScale() const { return impl_->movie.timeScale; }
 MP4Duration IsoFile::GetDuration() const { return impl_->movie.duration; }
 bool IsoFile::IsFragmented() const { return impl_->fragmented; }
+bool IsoFile::IsTruncated() const { return impl_->truncated; }
 const std::vector<RawBox>& IsoFile::MovieMetadata() const { return impl_->movieMetadata; }
 
 uint32_t IsoFile::GetNumberOfTracks() const { return static_cast<uint32_t>(impl_->tracks.size()); }

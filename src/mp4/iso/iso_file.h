@@ -73,12 +73,15 @@ public:
 
   uint32_t GetTimeScale() const;   // movie timescale (mvhd)
   MP4Duration GetDuration() const; // movie duration in movie timescale units
-  // The movie announces fragments ("mvex"): samples beyond the movie box live in "moof" boxes,
-  // which this reader does not read.
+  // The movie announces fragments ("mvex"): samples beyond the movie box live in "moof" boxes.
+  // Their samples join the tracks' tables, so a track reads the same either way.
   bool IsFragmented() const;
   // The movie's own metadata ("udta" and "meta" in the movie box, in file order): what phones
   // and cameras record of when, where and with what.
   const std::vector<RawBox>& MovieMetadata() const;
+  // The fragmented file ends inside a fragment (its recording stopped mid-write); its tracks
+  // hold the samples of the whole fragments before it.
+  bool IsTruncated() const;
   uint32_t GetNumberOfTracks() const;
   // The id of the track at index (0-based, file order); MP4_INVALID_TRACK_ID past the end.
   MP4TrackId FindTrackId(uint32_t index) const;

@@ -88,6 +88,11 @@ std::unique_ptr<IsoTrackImpl> IsoTrackImpl::Parse(const Box& trak, const ByteSou
       new IsoTrackImpl(source, *header, *media, *handler, std::move(*entry), std::move(*table)));
 }
 
+void IsoTrackImpl::FinishFragments() {
+  table_.FinishAppending();
+  media_.duration = std::max(media_.duration, table_.TotalDuration());
+}
+
 std::string IsoTrackImpl::GetMediaDataName() const {
   return entry_.format == 0 ? std::string() : BoxTypeChars(entry_.format);
 }

@@ -2,6 +2,8 @@
 // The track behind IsoTrack: its headers, its first sample description and its sample
 // table, reading sample bytes from the file the IsoFile holds open.
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "mp4/iso/box_reader.h"
@@ -18,6 +20,15 @@ public:
   // Reads one "trak" box. `source` must outlive the track (the IsoFile owns both).
   static std::unique_ptr<IsoTrackImpl> Parse(const Box& trak, const ByteSource& source, BoxWalkState& walk,
                                              std::string* error);
+
+  // Adds a run of the track's samples from a movie fragment; FinishFragments follows the last.
+  bool AppendFragmentRun(uint64_t dataOffset, std::optional<uint64_t> decodeTime,
+                         std::span<const FragmentSample> samples, std::string* error) {
+    return table_.AppendRun(dataOffset, decodeTime, samples, error);
+  }
+  // The media header of a fragmented movie counts only the samples of the movie box (often
+  // none); the track lasts as long as all its samples.
+  void FinishFragments();
 
   MP4TrackId GetId() const override { return header_.trackId; }
   DisplayMatrix GetDisplayMatrix() const override { return header_.matrix; }

@@ -7,6 +7,9 @@ namespace korvel::iso {
 namespace {
 
 constexpr uint32_t kCheckpointShift = 6;  // one stored offset per 64 samples
+// Fragments may add samples up to this many per track: a month of video, two weeks of audio
+// packets. A damaged file that repeats runs of defaulted samples cannot ask for more memory.
+constexpr uint32_t kMaxSamples = 1u << 26;
 
 void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
@@ -219,21 +222,83 @@ bool SampleTable::BuildChunks(const SampleTableBoxes& boxes, std::string* error)
   // search for a sample's chunk skips over them.
   for (uint32_t c = 0; c < chunks && chunkFirstSample_[c] == count_; ++c) chunkFirstSample_[c] = 0;
 
-  if (!sizes_.empty()) {
-    checkpoints_.resize(((size_t{count_} - 1) >> kCheckpointShift) + 1, 0);
-    for (uint32_t c = 0; c < chunks; ++c) {
-      const uint32_t begin = chunkFirstSample_[c];
-      const uint32_t end = (c + 1 < chunks) ? chunkFirstSample_[c + 1] : count_;
-      uint64_t offset = chunkOffsets_[c];
-      for (uint32_t s = begin; s < end; ++s) {
-        if ((s & ((1u << kCheckpointShift) - 1)) == 0) checkpoints_[s >> kCheckpointShift] = offset;
-        // Saturate: an offset past 2^64 is refused when the sample is read.
-        offset = (offset > std::numeric_limits<uint64_t>::max() - sizes_[s]) ? std::numeric_limits<uint64_t>::max()
-                                                                               : offset + sizes_[s];
-      }
+  BuildCheckpoints();
+  return true;
+}
+
+void SampleTable::BuildCheckpoints() {
+  checkpoints_.clear();
+  if (sizes_.empty()) return;
+  checkpoints_.resize(((size_t{count_} - 1) >> kCheckpointShift) + 1, 0);
+  const size_t chunks = chunkOffsets_.size();
+  for (size_t c = 0; c < chunks; ++c) {
+    const uint32_t begin = chunkFirstSample_[c];
+    const uint32_t end = (c + 1 < chunks) ? chunkFirstSample_[c + 1] : count_;
+    uint64_t offset = chunkOffsets_[c];
+    for (uint32_t s = begin; s < end; ++s) {
+      if ((s & ((1u << kCheckpointShift) - 1)) == 0) checkpoints_[s >> kCheckpointShift] = offset;
+      // Saturate: an offset past 2^64 is refused when the sample is read.
+      offset = (offset > std::numeric_limits<uint64_t>::max() - sizes_[s]) ? std::numeric_limits<uint64_t>::max()
+                                                                             : offset + sizes_[s];
     }
   }
+}
+
+bool SampleTable::AppendRun(uint64_t dataOffset, std::optional<uint64_t> decodeTime,
+                            std::span<const FragmentSample> samples, std::string* error) {
+  if (samples.empty()) return true;
+  if (count_ > kMaxSamples || samples.size() > kMaxSamples - count_) {
+    SetError(error, "the track's fragments hold more than " + std::to_string(kMaxSamples) + " samples");
+    return false;
+  }
+  const uint64_t start = (decodeTime && *decodeTime > totalDuration_) ? *decodeTime : totalDuration_;
+  uint64_t runDuration = 0;
+  for (const FragmentSample& sample : samples) runDuration += sample.duration;  // below 2^20 * 2^32
+  if (runDuration > std::numeric_limits<uint64_t>::max() - start) {
+    SetError(error, "the decode times of the track's fragments overflow");
+    return false;
+  }
+  // Sizes that were all equal are listed from here on.
+  if (fixedSize_ != 0) {
+    sizes_.assign(count_, fixedSize_);
+    fixedSize_ = 0;
+  }
+  chunkOffsets_.push_back(dataOffset);
+  chunkFirstSample_.push_back(count_);
+  uint64_t time = start;
+  for (const FragmentSample& sample : samples) {
+    AppendSample(sample, time);
+    time += sample.duration;
+  }
   return true;
+}
+
+void SampleTable::AppendSample(const FragmentSample& sample, uint64_t time) {
+  // A new time run where the duration changes or a fragment's decode time jumps ahead.
+  if (times_.empty() || times_.back().delta != sample.duration || time != totalDuration_)
+    times_.push_back({count_, sample.duration, time});
+  if (sample.compositionOffset != (compositionOffsets_.empty() ? 0 : compositionOffsets_.back().offset)) {
+    if (compositionOffsets_.empty() && count_ > 0) compositionOffsets_.push_back({0, 0});
+    compositionOffsets_.push_back({count_, sample.compositionOffset});
+  }
+  // Until a sample is not sync the list would name every sample; it is filled in only then.
+  if (allSync_ && !sample.isSync) {
+    allSync_ = false;
+    for (uint32_t i = 0; i < count_; ++i) syncSamples_.push_back(i);
+  } else if (!allSync_ && sample.isSync) {
+    syncSamples_.push_back(count_);
+  }
+  sizes_.push_back(sample.size);
+  totalBytes_ += sample.size;
+  maxSize_ = std::max(maxSize_, sample.size);
+  totalDuration_ = time + sample.duration;
+  ++count_;
+}
+
+void SampleTable::FinishAppending() {
+  BuildCheckpoints();
+  const bool fixed = std::ranges::all_of(times_, [&](const TimeRun& run) { return run.delta == times_.front().delta; });
+  fixedDuration_ = (fixed && !times_.empty()) ? std::optional<uint32_t>(times_.front().delta) : std::nullopt;
 }
 
 size_t SampleTable::ChunkOf(uint32_t index) const {
@@ -293,9 +358,12 @@ std::optional<uint32_t> SampleTable::IndexAtTime(uint64_t time) const {
   if (times_.empty() || time >= totalDuration_) return std::nullopt;
   // The last run starting at or before time; runs of zero-length samples start where the
   // next run does, so the search lands past them.
-  const auto it = std::ranges::upper_bound(times_, time, {}, &TimeRun::firstTime) - 1;
+  const auto after = std::ranges::upper_bound(times_, time, {}, &TimeRun::firstTime);
+  if (after == times_.begin()) return 0;
+  const auto it = after - 1;
   if (it->delta == 0) return std::nullopt;
-  const uint64_t index = it->firstSample + (time - it->firstTime) / it->delta;
+  const uint64_t runEnd = after == times_.end() ? count_ : after->firstSample;
+  const uint64_t index = std::min<uint64_t>(it->firstSample + (time - it->firstTime) / it->delta, runEnd - 1);
   if (index >= count_) return std::nullopt;
   return static_cast<uint32_t>(index);
 }

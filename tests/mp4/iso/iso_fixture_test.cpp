@@ -163,7 +163,9 @@ TEST_P(IsoFixtureSamplesTest, MatchFfprobePackets) {
 
 INSTANTIATE_TEST_SUITE_P(Iso, IsoFixtureSamplesTest,
                          testing::Values("mp4_h264_aac.mp4", "mov_h264_aac.mov", "3gp_h264_aac.3gp", "m4a_aac.m4a",
-                                         "mp4_h264_ac3.mp4", "mp4_h264_text.mp4", "mp4_h264_bframes.mp4"));
+                                         "mp4_h264_ac3.mp4", "mp4_h264_text.mp4", "mp4_h264_bframes.mp4",
+                                         "fmp4_moof_base.mp4", "fmp4_explicit_base.mp4", "fmp4_implicit_base.mp4",
+                                         "fmp4_sidx.mp4", "gst_fmp4.mp4"));
 
 TEST(IsoFixtureTest, VideoTrackOfMp4MatchesFfprobeExactly) {
   if (!HaveFfprobe()) GTEST_SKIP() << "ffprobe is not installed";
