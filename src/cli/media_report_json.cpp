@@ -25,6 +25,7 @@ nlohmann::ordered_json MediaReportToJson(const MediaReport& report) {
   json["KindName"] = KindName(info.Kind, info.SubKind);
   json["Extension"] = KindExtension(info.Kind, info.SubKind);
   json["IndexOK"] = info.IndexOK ? 1 : 0;
+  json["Notes"] = info.Notes;
   json["StreamCount"] = info.StreamCount();
   json["ComparableCount"] = info.ComparableCount();
   json["Streams"] = nlohmann::ordered_json::array();

@@ -66,6 +66,7 @@ void PrintMediaReport(const MediaReport& report, std::ostream& out) {
   out << "  Kind: " << KindName(info.Kind, info.SubKind) << " (" << int{info.Kind} << "/" << int{info.SubKind}
       << "), output extension \"" << KindExtension(info.Kind, info.SubKind) << "\"\n";
   out << "  IndexOK: " << (info.IndexOK ? 1 : 0) << "\n";
+  for (const std::string& note : info.Notes) out << "  Note: " << note << "\n";
   out << "  Streams: " << info.StreamCount() << " (" << info.ComparableCount() << " comparable)\n";
   for (const QdMediaStream& stream : info.Streams) {
     out << "  Stream " << stream.Index << ": " << StreamTypeName(stream.StreamType) << "\n";

@@ -18,6 +18,7 @@ void QdMediaInfo::Reset() {
   IndexOK = true;
   Duration = 0;
   ReadError = 0;
+  Notes.clear();
   FreeStreams();
 }
 

@@ -76,6 +76,9 @@ public:
   // The system's error code (errno) when the file could not be opened for reading; 0 otherwise.
   int32_t ReadError = 0;
   std::vector<QdMediaStream> Streams;
+  // What the analyzer noticed about the file that a user should know, in plain words (a
+  // recording cut off part-way, say); empty for most files.
+  std::vector<std::string> Notes;
   std::vector<bool> Matched;  // scratch flags of the join comparison, one per stream
 
   int32_t StreamCount() const { return static_cast<int32_t>(Streams.size()); }

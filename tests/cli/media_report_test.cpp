@@ -68,6 +68,15 @@ TEST(MediaReportTest, TextShowsOnlyTheFieldsAnAnalyzerFilled) {
   EXPECT_EQ(text.find("SampleRate"), std::string::npos) << text;  // left at zero
 }
 
+TEST(MediaReportTest, NotesAreShownInTextAndJson) {
+  MediaReport report = DescribedAvi();
+  EXPECT_EQ(MediaReportToJson(report)["Notes"].size(), 0u);
+  report.info.Notes = {"The recording was cut off."};
+  std::ostringstream out;
+  PrintMediaReport(report, out);
+  EXPECT_NE(out.str().find("  Note: The recording was cut off.\n"), std::string::npos) << out.str();
+  EXPECT_EQ(MediaReportToJson(report)["Notes"][0], "The recording was cut off.");
+}
 
 TEST(MediaReportTest, TextReadsAnAviStreamsRateAndAudioFormat) {
   const test::ScopedEnv locale("LC_ALL", "C");
