@@ -21,7 +21,9 @@ int BrandFromFileType(const ByteView& bytes, uint32_t boxSize) {
   if (bytes.Matches(8, "qt  ")) return kBrandMov;
   if (bytes.Matches(8, "M4A ")) return kBrandM4a;
   if (bytes.Matches(8, "M4V ")) return kBrandM4v;
-  if (isAny(8, {"mp41", "mp42", "MSNV", "isom"})) return kBrandMp4;
+  // The later editions' brands ("iso5": fragments based at their moof, as recorders write them)
+  // mark the same plain ISO files.
+  if (isAny(8, {"mp41", "mp42", "MSNV", "isom", "iso2", "iso3", "iso4", "iso5", "iso6"})) return kBrandMp4;
   if (isAny(8, {"3gp4", "3gp5", "3gp6"})) return kBrand3gp;
   if (isAny(8, {"3g2a", "3g2b"})) return kBrand3g2;
   const size_t end = std::min<size_t>(boxSize, bytes.size());

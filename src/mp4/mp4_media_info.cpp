@@ -80,9 +80,7 @@ HRESULT LoadMp4Info(QdMediaInfo& info, const SMP4FileInfo* fileInfo) {
   if (!fileInfo) return E_FAIL;
   info.SubKind = SubKindOfFile(info.FileName);
   info.Duration = static_cast<int32_t>(std::min<uint64_t>(fileInfo->Duration / 1000, std::numeric_limits<int32_t>::max()));
-  // The MP4 producer copies the samples the movie box lists; those in movie fragments would be
-  // lost, so a fragmented file is joined by the FFmpeg engine.
-  if (fileInfo->Fragmented && info.SubKind == kSubKindMp4) info.SubKind = kSubKindMp4Unsupported;
+  info.Notes = fileInfo->Notes;
   for (uint32_t index = 0; index < fileInfo->TrackCount(); ++index) {
     const SMP4TrackInfo* track = fileInfo->Tracks[index].get();
     if (!track) continue;

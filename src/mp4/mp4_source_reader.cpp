@@ -39,7 +39,10 @@ void TMp4SourceReader::ReadFileInfo(SMP4FileInfo* target) {
   SMP4FileInfo& info = target ? *target : *current_;
   info.TimeScale = source_->GetTimeScale();
   info.Duration = iso::IsoFile::ConvertDuration(source_->GetDuration(), info.TimeScale, kMicroseconds);
-  info.Fragmented = source_->IsFragmented();
+  info.Notes.clear();
+  if (source_->IsTruncated())
+    info.Notes.push_back("The recording was cut off inside its last movie fragment; it is read up to the last whole "
+                         "fragment.");
   info.SetTrackCount(source_->GetNumberOfTracks());
   for (uint32_t index = 0; index < info.TrackCount(); ++index) {
     if (const iso::IsoTrack* track = source_->Track(source_->FindTrackId(index)))

@@ -115,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kDetectIsoMedia, kBrand3g2},
         BytesCase{"compatible 3gp", Bytes(Box(24, "ftyp") + "abcd" + std::string(4, '\0') + "3gp5isom"),
                   kDetectIsoMedia, kBrand3gp},
+        BytesCase{"later edition brand", Bytes(Box(24, "ftyp") + "iso5" + std::string(4, '\0') + "iso5iso6"),
+                  kDetectIsoMedia, kBrandMp4},
         BytesCase{"other brand", Bytes(Box(24, "ftyp") + "abcd" + std::string(4, '\0') + "avc1mp71"), kDetectIsoMedia,
                   kBrandOther},
         // A compatible brand beyond the box is not looked at.
