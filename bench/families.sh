@@ -2,11 +2,13 @@
 # that the copy, not the parsing, dominates, and joined with itself about 1 GB in all.
 # Source it after setting $work.
 
-bench_families=(avi mp4 ts wmv)
+bench_families=(avi mp4 fmp4 ts wmv)
 
-# bench_source FAMILY: makes the family's source once and sets $source and $copies.
+# bench_source FAMILY: makes the family's source once and sets $source, $copies and $extension
+# (the outputs' file name extension, which tells ffmpeg the muxer).
 bench_source() {
   local family=$1 video=(-f lavfi -i "testsrc2=size=1280x720:rate=25") make=()
+  extension=$family
   case $family in
     avi)
       copies=4
@@ -16,6 +18,11 @@ bench_source() {
       copies=2
       make=("${video[@]}" -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 250
         -c:v libx264 -preset ultrafast -g 50 -b:v 40M -maxrate 40M -bufsize 40M -c:a aac -b:a 128k -f mp4) ;;
+    fmp4)
+      # The mp4 source as a recorder writes it: fragments of a tenth of a second, thousands of them.
+      bench_source mp4
+      copies=2 extension=mp4
+      make=(-i "$source" -c copy -movflags empty_moov+default_base_moof -frag_duration 100000 -f mp4) ;;
     ts)
       copies=5
       make=("${video[@]}" -f lavfi -i "sine=frequency=440:sample_rate=48000" -t 100
@@ -43,11 +50,11 @@ bench_join_rounds() {
   printf "file '%s'\n" "${sources[@]}" > "$work/concat.txt"
   run_cp() { bench_run "$family/cp" "$work/out.cp" bash -c 'cat "$@" > "$0"' "$work/out.cp" "${sources[@]}"; }
   run_korvel() {
-    bench_run "$family/korvel" "$work/out.korvel.$family" "$cli" join -q -o "$work/out.korvel.$family" "${sources[@]}"
+    bench_run "$family/korvel" "$work/out.korvel.$extension" "$cli" join -q -o "$work/out.korvel.$extension" "${sources[@]}"
   }
   run_ffmpeg() {
-    bench_run "$family/ffmpeg" "$work/out.ffmpeg.$family" ffmpeg -nostdin -loglevel error -f concat -safe 0 \
-      -i "$work/concat.txt" -c copy "$work/out.ffmpeg.$family"
+    bench_run "$family/ffmpeg" "$work/out.ffmpeg.$extension" ffmpeg -nostdin -loglevel error -f concat -safe 0 \
+      -i "$work/concat.txt" -c copy "$work/out.ffmpeg.$extension"
   }
   bench_rotate "$rounds" cp korvel ffmpeg
 }
