@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,9 +117,11 @@ TEST(FragmentedMp4, ACutOffRecordingSaysSo) {
 }
 
 // A clip as the engine cuts it, from ffprobe's view of the source: its key frame at or before
-// the mark (by decode time, the engine's timeline) and the picture shown there.
+// the mark (by decode time, the engine's timeline), where that key frame is shown and its
+// picture.
 struct ProbedClip {
   int64_t startUs = 0;
+  int64_t shownUs = 0;
   std::string firstPicture;
 };
 
@@ -131,6 +134,7 @@ ProbedClip ProbeClip(const std::filesystem::path& source, int64_t markMs) {
   const auto key = static_cast<size_t>(after - decoded.begin()) - 1;
   ProbedClip clip;
   clip.startUs = decoded[key];
+  clip.shownUs = shown[key];
   for (const test::Picture& picture : test::Pictures(source))
     if (std::llabs(picture.timeUs - shown[key]) < 1000) clip.firstPicture = picture.digest;
   EXPECT_FALSE(clip.firstPicture.empty()) << "no picture shown at " << shown[key];
@@ -165,7 +169,9 @@ TEST_F(FragmentedMp4Join, TwoRecordingsBecomeOneRegularMp4) {
   test::ExpectSoundTiming(out, seconds);
   const std::vector<test::Picture> pictures = test::Pictures(out);
   ASSERT_FALSE(pictures.empty());
-  EXPECT_EQ(pictures.front().digest, clipA.firstPicture);
+  const std::optional<int64_t> firstShownUs = test::SourceTimeOfFirstPicture(out, a);
+  ASSERT_TRUE(firstShownUs);
+  EXPECT_NEAR(*firstShownUs, clipA.shownUs, 1000);
   // The second clip begins with its own key frame's picture, where the first clip ends (both
   // sources show the same pictures, so the first clip may hold it too).
   const auto second = std::ranges::find(pictures.rbegin(), pictures.rend(), clipB.firstPicture, &test::Picture::digest);
