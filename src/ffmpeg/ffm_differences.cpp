@@ -34,6 +34,7 @@ void ListFfmDifferences(const QdMISameChk& chk, TDifferenceRows& rows) {
   if (video || audio) rows.Add(word + " " + LangStr("Base", "Codec"), DecoderName(p.CodecId), DecoderName(q.CodecId));
   if (video || p.StreamType == kStreamText)
     rows.Add(word + " " + LangStr("Base", "Size"), PictureSize(p), PictureSize(q));
+  AddRotationRow(*pair, rows);
   // Pixel and sample format numbers mean nothing to a user; that they differ is what counts.
   if (video && p.PixelFormat != q.PixelFormat) rows.Add("Pixel " + LangStr("Base", "Format"), "-", "-");
   if (audio) {

@@ -6,10 +6,13 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "base/picture_turn.h"
 #include "ffmpeg/ffm_remuxer.h"
 #include "mediainfo/container_kind.h"
 
@@ -57,6 +60,15 @@ int SampleFormatOf(const AVCodecParameters& par) {
   return par.format;
 }
 
+int32_t Rotation(const AVStream& stream) {
+  size_t size = 0;
+  const uint8_t* side = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  std::array<int32_t, 9> matrix{};
+  if (!side || size < sizeof matrix) return 0;
+  std::memcpy(matrix.data(), side, sizeof matrix);
+  return DisplayMatrixTurnClockwise(matrix);
+}
+
 QdMediaStream StreamOf(const AVStream& stream, int32_t index) {
   const AVCodecParameters& par = *stream.codecpar;
   QdMediaStream s;
@@ -75,6 +87,7 @@ QdMediaStream StreamOf(const AVStream& stream, int32_t index) {
     s.Width = par.width;
     s.Height = par.height;
     s.PixelFormat = NonNegative(par.format);
+    s.Rotation = Rotation(stream);
   } else if (par.codec_type == AVMEDIA_TYPE_AUDIO) {
     s.SampleRate = NonNegative(par.sample_rate);
     s.Channels = NonNegative(par.ch_layout.nb_channels);

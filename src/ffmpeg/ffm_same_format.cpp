@@ -28,6 +28,7 @@ constexpr StrictCheck kStrictChecks[] = {
     {"Display height", IsVideoOrText, SameField<&QdMediaStream::DisplayHeight>,
      NumberText<&QdMediaStream::DisplayHeight>},
     {"Pixel format", IsVideo, SameField<&QdMediaStream::PixelFormat>, NumberText<&QdMediaStream::PixelFormat>},
+    {"Rotation", IsVideo, SameField<&QdMediaStream::Rotation>, NumberText<&QdMediaStream::Rotation>},
     {"Sample rate", IsAudio, SameField<&QdMediaStream::SampleRate>, NumberText<&QdMediaStream::SampleRate>},
     {"Channels", IsAudio, SameField<&QdMediaStream::Channels>, NumberText<&QdMediaStream::Channels>},
     {"Sample format", IsAudio, SameField<&QdMediaStream::SampleFormat>, NumberText<&QdMediaStream::SampleFormat>},

@@ -81,4 +81,10 @@ TDifferenceRows FormatDifferenceRows(const QdMISameChk& chk) {
   return rows;
 }
 
+void AddRotationRow(const TStreamPair& pair, TDifferenceRows& rows) {
+  if (!pair.video || (pair.p.Rotation == 0 && pair.q.Rotation == 0)) return;
+  const auto degrees = [](int32_t turn) { return std::to_string(turn) + "\u00B0"; };
+  rows.Add("Rotation", degrees(pair.p.Rotation), degrees(pair.q.Rotation));
+}
+
 }  // namespace korvel

@@ -44,4 +44,8 @@ struct TStreamPair {
 // container's own rows may compare it.
 std::optional<TStreamPair> AddStreamPairRows(const QdMISameChk& chk, TDifferenceRows& rows);
 
+// The turn each video shows its pictures with ("90°"), where either is turned: a portrait and a
+// landscape recording do not join.
+void AddRotationRow(const TStreamPair& pair, TDifferenceRows& rows);
+
 }  // namespace korvel

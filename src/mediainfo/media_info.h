@@ -31,6 +31,7 @@ struct QdMediaStream {
   int32_t Width = 0;
   int32_t Height = 0;
   uint32_t DisplayHeight = 0;             // FFmpeg
+  int32_t Rotation = 0;                   // MP4, FFmpeg: the clockwise turn that shows the video upright
   std::vector<uint8_t> Format;            // AVI: stream format; MP4: SVQ3 metadata
   std::array<Guid, 3> MediaTypeGuids{};   // ASF: major type, subtype, format type
   uint32_t VbrMode = 0;                   // ASF

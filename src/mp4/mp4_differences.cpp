@@ -35,6 +35,7 @@ void ListMp4Differences(const QdMISameChk& chk, TDifferenceRows& rows) {
     rows.Add(LangStr("Base", "Time") + " Scale", std::to_string(p.TimeBase), std::to_string(q.TimeBase));
   if (video || audio) rows.Add(word + " " + LangStr("Base", "Codec"), p.MediaDataName, q.MediaDataName);
   if (video || p.StreamType == kStreamText) rows.Add(word + " " + LangStr("Base", "Size"), FrameSize(p), FrameSize(q));
+  AddRotationRow(*pair, rows);
   if (audio) {
     if (p.SampleRate != 0)
       rows.Add(word + " Sample rate", std::to_string(p.SampleRate), std::to_string(q.SampleRate));

@@ -47,6 +47,7 @@ struct SMP4TrackInfo {
   uint16_t Width = 0;                // video and subtitle tracks
   uint16_t Height = 0;
   double FrameRate = 0;
+  int32_t Rotation = 0;              // video: the clockwise turn its display matrix makes
   int32_t Channels = 0;              // audio; AC-3: derived from its coding mode
   uint32_t SampleRate = 0;           // AC-3 only
   std::vector<uint8_t> EsConfiguration;        // decoder configuration of a video or audio track

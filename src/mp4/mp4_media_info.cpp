@@ -40,6 +40,7 @@ QdMediaStream StreamOf(const SMP4TrackInfo& track, uint32_t index) {
     s.RateX1000 = RateX1000(track.FrameRate, 1);
     s.Width = track.Width;
     s.Height = track.Height;
+    s.Rotation = track.Rotation;
   }
   if (s.StreamType == kStreamAudio) {
     s.Channels = track.Channels > 0 ? static_cast<uint32_t>(track.Channels) : 0;

@@ -43,6 +43,7 @@ constexpr StrictCheck kStrictChecks[] = {
     {"Time Scale", IsNotVideo, SameField<&QdMediaStream::TimeBase>, NumberText<&QdMediaStream::TimeBase>},
     {"Width", IsVideoOrText, SameField<&QdMediaStream::Width>, NumberText<&QdMediaStream::Width>},
     {"Height", IsVideoOrText, SameField<&QdMediaStream::Height>, NumberText<&QdMediaStream::Height>},
+    {"Rotation", IsVideo, SameField<&QdMediaStream::Rotation>, NumberText<&QdMediaStream::Rotation>},
     {"Sample rate", IsAudio, SameField<&QdMediaStream::SampleRate>, NumberText<&QdMediaStream::SampleRate>},
     {"Channels", IsAudio, SameField<&QdMediaStream::Channels>, NumberText<&QdMediaStream::Channels>},
     {"ES object type", IsAudio, SameField<&QdMediaStream::EsdsObjectType>, NumberText<&QdMediaStream::EsdsObjectType>},

@@ -1,6 +1,11 @@
 #include "mp4/mp4_source_reader.h"
 
 #include <algorithm>
+#include <array>
+
+#include "base/picture_turn.h"
+
+#include <algorithm>
 
 namespace korvel {
 namespace {
@@ -76,6 +81,9 @@ std::unique_ptr<SMP4TrackInfo> ReadTrackInfo(const iso::IsoTrack& track, uint32_
     info->Width = track.GetVideoWidth();
     info->Height = track.GetVideoHeight();
     info->FrameRate = track.GetVideoFrameRate();
+    std::array<int32_t, 9> matrix{};
+    std::ranges::transform(track.GetDisplayMatrix(), matrix.begin(), [](uint32_t v) { return static_cast<int32_t>(v); });
+    info->Rotation = DisplayMatrixTurnClockwise(matrix);
   }
   if (info->IsVideo && info->MediaDataName == kMp4CodecSvq3) info->Svq3Metadata = track.GetSvq3Metadata();
   if (info->IsAudio) {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <utility>
 
-#include "playback/picture_rotation.h"
+#include "base/picture_turn.h"
 
 namespace korvel {
 

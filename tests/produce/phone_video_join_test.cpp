@@ -62,5 +62,23 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The same camera held upright and on its side gives pictures that cannot follow one another:
+// the check refuses them and names the turns; two recordings held alike join.
+TEST(PhoneVideoCheck, APortraitAndALandscapeRecordingDoNotJoin) {
+  for (const char* extension : {".mp4", ".mov"}) {
+    SCOPED_TRACE(extension);
+    const auto portrait = Fixture(std::string("phone_hevc_rotate90") + extension);
+    const auto landscape = Fixture(std::string("phone_hevc_rotate0") + extension);
+    const auto upsideDown = Fixture(std::string("phone_hevc_rotate180") + extension);
+    const test::CliRun mixed = test::RunCli("check " + Quoted(portrait) + " " + Quoted(landscape));
+    EXPECT_EQ(mixed.exitCode, 1) << mixed.out;
+    EXPECT_NE(mixed.out.find("Rotation"), std::string::npos) << mixed.out;
+    EXPECT_NE(mixed.out.find("270\u00B0"), std::string::npos) << mixed.out;
+    EXPECT_EQ(test::RunCli("check " + Quoted(upsideDown) + " " + Quoted(landscape)).exitCode, 1);
+    const test::CliRun alike = test::RunCli("check " + Quoted(portrait) + " " + Quoted(portrait));
+    EXPECT_EQ(alike.exitCode, 0) << alike.out;
+  }
+}
+
 }  // namespace
 }  // namespace korvel
