@@ -55,6 +55,18 @@ bool NearColour(const QColor& a, const QColor& b) {
 class KorvelWinPlayTest : public QObject {
   Q_OBJECT
 
+  // The window on the real player, shown and with its work state back; null when it never was.
+  static std::unique_ptr<TKorvelWin> ShownWindow() {
+    auto window = std::make_unique<TKorvelWin>(
+        TKorvelWinSetup{.Engine = std::make_unique<MpvPlayerEngine>(MpvPlayerEngine::Options{.audioOutput = "null"}),
+                        .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
+    window->Player().ErrorBox = false;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    if (!QTest::qWaitFor([&] { return window->Restored(); })) return nullptr;
+    return window;
+  }
+
 private slots:
   void init() {
     std::error_code ignored;
@@ -122,13 +134,9 @@ private slots:
   // What people bring today, and damaged files: the window opens each one that holds pictures,
   // refuses the rest, and stays up through them all, one after another as a person browses.
   void todaysFilesAndDamagedOnesOpenOneAfterAnother() {
-    TKorvelWin window(
-        TKorvelWinSetup{.Engine = std::make_unique<MpvPlayerEngine>(MpvPlayerEngine::Options{.audioOutput = "null"}),
-                        .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
-    window.Player().ErrorBox = false;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.Restored());
+    const auto shown = ShownWindow();
+    QVERIFY(shown);
+    TKorvelWin& window = *shown;
     // A damaged file is offered a repair, which the user declines to open it as it is; a file no
     // family describes is refused with a word to the user, who closes it.
     struct Shape {
@@ -163,13 +171,9 @@ private slots:
   // A portrait phone video aborted the program when it was opened. Its picture has four coloured
   // quarters stored yellow, green / red, black, with a quarter turn anticlockwise to show it.
   void aPortraitPhoneVideoIsShownAndThumbnailedUpright() {
-    TKorvelWin window(
-        TKorvelWinSetup{.Engine = std::make_unique<MpvPlayerEngine>(MpvPlayerEngine::Options{.audioOutput = "null"}),
-                        .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
-    window.Player().ErrorBox = false;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.Restored());
+    const auto shown = ShownWindow();
+    QVERIFY(shown);
+    TKorvelWin& window = *shown;
     TPlayStrip& strip = *window.PlayStrip();
 
     QVERIFY(window.OpenMediaFile(Fixture("phone_hevc_rotate90.mov")));
