@@ -21,11 +21,24 @@ struct ProductionStreams {
   std::ostream& out;
   std::ostream& err;
   bool showProgress;
+  // Joins check their output when the run ends well (not with --no-verify).
+  bool verify = true;
 };
 
 int RunJoin(const std::filesystem::path& output, const std::vector<std::string>& clips, const ProductionStreams& io);
 int RunProduce(const std::filesystem::path& project, const std::optional<std::filesystem::path>& output,
                const ProductionStreams& io);
+// Checks an output against the clips that made it (none: only the output itself). text or
+// JSON on out; 0 verified, 1 a fault found, 2 a usage error or an unreadable file.
+struct VerifyRequest {
+  std::filesystem::path output;
+  std::vector<std::string> clips;
+  std::optional<std::filesystem::path> project;
+  bool json = false;
+  bool full = false;
+};
+int RunVerify(const VerifyRequest& request, std::ostream& out, std::ostream& err);
+
 int RunReconstruct(const std::filesystem::path& source, const std::optional<std::filesystem::path>& output,
                    const ProductionStreams& io);
 

@@ -1,8 +1,5 @@
-#include <memory>
-
-#include "cli/clip_argument.h"
+#include "cli/clip_list_arguments.h"
 #include "cli/commands.h"
-#include "cli/media_report.h"
 #include "cli/production_run.h"
 #include "produce/join_plan.h"
 #include "project/clip_list.h"
@@ -13,22 +10,7 @@ int RunJoin(const std::filesystem::path& output, const std::vector<std::string>&
             const ProductionStreams& io) {
   TClipList list;
   list.Analyzer = nullptr;  // the plan below describes every file
-  for (const std::string& text : clipTexts) {
-    const auto clip = ParseClipArgument(text);
-    if (!clip) {
-      io.err << "korvel-cli: not a clip: " << text << " (FILE or FILE@START-END with START before END)\n";
-      return kExitUnreadable;
-    }
-    if (const std::string error = ReadError(clip->file); !error.empty()) {
-      io.err << "korvel-cli: cannot read " << clip->file.string() << ": " << error << "\n";
-      return kExitUnreadable;
-    }
-    auto item = std::make_unique<TClipItem>();
-    item->SetFileName(clip->file);
-    item->SetStartTime(clip->startMs);
-    item->SetEndTime(clip->endMs);
-    list.Add(std::move(item));
-  }
+  if (const int code = AddClipArguments(clipTexts, list, io.err); code != kExitOk) return code;
 
   // Every clip must join the first one's streams; refuse before anything is written.
   const TJoinPlan plan = PlanJoin(list);
@@ -42,6 +24,7 @@ int RunJoin(const std::filesystem::path& output, const std::vector<std::string>&
   job.ClipList = &list;
   job.Follow(plan);
   job.DestName = output;
+  job.VerifyAfterRun = io.verify;
   return RunJobToEnd(job, mainThread, {io.out, io.err, io.showProgress});
 }
 

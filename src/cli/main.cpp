@@ -17,6 +17,7 @@ using korvel::cli::kExitUnreadable;
 struct ProductionFlags {
   std::optional<std::filesystem::path> language;
   bool quiet = false;
+  bool noVerify = false;
 };
 
 void AddLanguageFlag(CLI::App& command, std::optional<std::filesystem::path>& language) {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   join->add_option("CLIP", joinClips, "FILE (the whole file) or FILE@START-END, times in ms or h:mm:ss[.fff]")
       ->required();
   AddProductionFlags(*join, flags);
+  join->add_flag("--no-verify", flags.noVerify, "Do not check the output when the join ends");
 
   std::filesystem::path project;
   std::optional<std::filesystem::path> produceOutput;
@@ -64,6 +66,15 @@ int main(int argc, char** argv) {
   produce->add_option("PROJECT", project, "A .korvelproj file")->required();
   produce->add_option("-o,--output", produceOutput, "The file to write (default: beside the first clip, _S01 ...)");
   AddProductionFlags(*produce, flags);
+  produce->add_flag("--no-verify", flags.noVerify, "Do not check the output when the run ends");
+
+  korvel::cli::VerifyRequest verifyRequest;
+  CLI::App* verify = app.add_subcommand("verify", "Check an output: its times, its joins and its clips' lengths");
+  verify->add_option("OUT", verifyRequest.output, "The output to check")->required();
+  verify->add_option("CLIP", verifyRequest.clips, "The clips that made it, as join takes them");
+  verify->add_option("--project", verifyRequest.project, "The project whose clips made it");
+  verify->add_flag("--json", verifyRequest.json, "Print the report as JSON");
+  verify->add_flag("--full", verifyRequest.full, "Decode every frame of every stream");
 
   std::filesystem::path damaged;
   std::optional<std::filesystem::path> repairOutput;
@@ -80,12 +91,13 @@ int main(int argc, char** argv) {
   }
 
   if (*info) return RunInfo(infoFiles, json, std::cout, std::cerr);
+  if (*verify) return RunVerify(verifyRequest, std::cout, std::cerr);
 
   korvel::TLanguage language(korvel::ProgramLanguageFolder());
   if (flags.language) language.SetCurrentPath(*flags.language);
   language.LoadLanguage();
   if (*check) return RunCheck(checkA, checkB, std::cout, std::cerr);
-  const ProductionStreams io{std::cout, std::cerr, !flags.quiet && ::isatty(STDERR_FILENO) == 1};
+  const ProductionStreams io{std::cout, std::cerr, !flags.quiet && ::isatty(STDERR_FILENO) == 1, !flags.noVerify};
   if (*join) return RunJoin(joinOutput, joinClips, io);
   if (*produce) return RunProduce(project, produceOutput, io);
   return RunReconstruct(damaged, repairOutput, io);

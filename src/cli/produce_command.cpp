@@ -1,4 +1,4 @@
-#include "base/ini_file.h"
+#include "cli/clip_list_arguments.h"
 #include "cli/commands.h"
 #include "cli/production_run.h"
 #include "mediainfo/container_kind.h"
@@ -11,18 +11,9 @@ namespace korvel::cli {
 
 int RunProduce(const std::filesystem::path& project, const std::optional<std::filesystem::path>& output,
                const ProductionStreams& io) {
-  const std::optional<IniFile> ini = IniFile::Load(project);
-  if (!ini) {
-    io.err << "korvel-cli: cannot read the project " << project.string() << "\n";
-    return kExitUnreadable;
-  }
   TClipList list;
   list.Analyzer = nullptr;  // the plan below describes every file
-  AddProjectClips(*ini, list);
-  if (list.Count() == 0) {
-    io.err << "korvel-cli: the project " << project.string() << " holds no clip\n";
-    return kExitFailed;
-  }
+  if (const int code = AddProjectFileClips(project, list, io.err); code != kExitOk) return code;
 
   // The engine follows the first clip whose file exists; missing files are reported by the run.
   const TJoinPlan plan = PlanJoin(list);
@@ -44,6 +35,7 @@ int RunProduce(const std::filesystem::path& project, const std::optional<std::fi
     return kExitFailed;
   }
   io.err << "korvel-cli: producing " << job.DestName.string() << "\n";
+  job.VerifyAfterRun = io.verify;
   return RunJobToEnd(job, mainThread, {io.out, io.err, io.showProgress});
 }
 

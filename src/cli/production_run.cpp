@@ -78,6 +78,7 @@ int RunJobToEnd(TWorkRoot& job, TPumpedMainThread& mainThread, const ProductionO
     progress.Refresh();
   };
   job.OnProgress = [&](int32_t perMille) { progress.Show(perMille); };
+  job.OnVerifyProgress = [&](int32_t perMille) { progress.Show(perMille); };
   job.OnFinished = [&](TWorkRoot&) { finished = true; };
 
   InterruptGuard interrupt;
@@ -95,7 +96,9 @@ int RunJobToEnd(TWorkRoot& job, TPumpedMainThread& mainThread, const ProductionO
                          progress.Refresh();
                        });
   progress.End();
-  return job.Result() >= 0 ? kExitOk : kExitFailed;
+  if (job.Result() < 0) return kExitFailed;
+  const auto& verification = job.Verification();
+  return !job.VerifyAfterRun || (verification && verification->Verified()) ? kExitOk : kExitFailed;
 }
 
 }  // namespace korvel::cli

@@ -15,7 +15,8 @@ struct ProductionOutput {
 };
 
 // The job must have been built on mainThread. Returns the exit code: 0 when the run
-// succeeded, 1 when it failed, was stopped, or did not start.
+// succeeded (and, when the job checks its output, the output was verified), 1 when it failed,
+// was stopped, did not start, or its output was not verified.
 int RunJobToEnd(TWorkRoot& job, TPumpedMainThread& mainThread, const ProductionOutput& output);
 
 }  // namespace korvel::cli

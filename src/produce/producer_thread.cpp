@@ -6,6 +6,8 @@
 
 #include "lang/lang.h"
 #include "produce/producer_base.h"
+#include "verify/output_verifier.h"
+#include "verify/verify_text.h"
 
 namespace korvel {
 
@@ -33,12 +35,14 @@ void TProducerThread::Abandon() {
   OnStatus = nullptr;
   OnProgress = nullptr;
   OnFinished = nullptr;
+  OnVerifyProgress = nullptr;
   RequestProducerStop();
 }
 
 void TProducerThread::RequestProducerStop() {
   std::lock_guard lock(producerLock_);
   stopRequested_ = true;
+  verifyStop_.store(true, std::memory_order_relaxed);
   if (!producer_) return;
   try {
     producer_->RequestStop();
@@ -64,9 +68,29 @@ void TProducerThread::Execute() {
     // Nothing may escape a worker thread; whatever was thrown failed the run.
     result_ = E_FAIL;
   }
+  if (VerifyAfterRun && Succeeded(result_)) CheckOutput();
   main_.RunSync([this] {
     if (OnFinished) OnFinished(*this);
   });
+}
+
+void TProducerThread::CheckOutput() {
+  try {
+    PostStatus("");
+    PostStatus(LangStr("Base", "Verification") + " ...");
+    TVerifyOptions options;
+    options.Stop = &verifyStop_;
+    options.OnProgress = [this](int32_t perMille) {
+      main_.RunSync([this, perMille] {
+        if (OnVerifyProgress) OnVerifyProgress(perMille);
+      });
+    };
+    verification_ = korvel::VerifyOutput(DestName, ClipsOfJobs(clipJobs_), options);
+    for (const std::string& line : ReportLines(*verification_)) PostStatus("    " + line);
+  } catch (...) {
+    // A check that could not run decides nothing; the run's own result stands.
+    verification_.reset();
+  }
 }
 
 void TProducerThread::AttachProducer(TProducerBase& producer) {

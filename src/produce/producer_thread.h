@@ -2,17 +2,20 @@
 // The worker thread that runs one producer: it carries the clip jobs to it and hands every
 // event over to the main thread, waiting each time until the main thread has handled it.
 // Each engine derives its thread from this one and creates its producer.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/hresult.h"
 #include "produce/clip_job.h"
 #include "produce/main_thread.h"
+#include "verify/verify_report.h"
 
 namespace korvel {
 
@@ -32,6 +35,10 @@ public:
   std::function<void(int32_t)> OnProgress;
   // The run has ended; Result holds the producer's result.
   std::function<void(TProducerThread&)> OnFinished;
+  // After a run that ends well, the output is read back and checked on the worker thread
+  // before OnFinished: its lines come through OnStatus, its progress through OnVerifyProgress.
+  bool VerifyAfterRun = false;
+  std::function<void(int32_t)> OnVerifyProgress;
 
   void AddClipJob(const std::filesystem::path& fileName, int32_t start, int32_t end, int32_t total);
   const std::vector<TClipJob>& ClipJobs() const { return clipJobs_; }
@@ -51,6 +58,8 @@ public:
 
   // E_FAIL until the producer has returned; read it from OnFinished.
   HRESULT Result() const { return result_; }
+  // The check of the output; nothing when none ran. Read it from OnFinished.
+  const std::optional<TVerifyReport>& Verification() const { return verification_; }
 
 protected:
   // Worker side: the engine's producer with the engine's options set, or null to fail.
@@ -63,6 +72,7 @@ private:
   void RequestProducerStop();
   void PostStatus(const std::string& text);
   void PostProgress(int32_t perMille);
+  void CheckOutput();
 
   IMainThread& main_;
   std::vector<TClipJob> clipJobs_;
@@ -72,6 +82,9 @@ private:
   std::mutex producerLock_;
   TProducerBase* producer_ = nullptr;
   bool stopRequested_ = false;
+  // A stop during the check ends the check; the output stays as the run left it.
+  std::atomic<bool> verifyStop_{false};
+  std::optional<TVerifyReport> verification_;
 };
 
 }  // namespace korvel

@@ -21,6 +21,8 @@ bool TWorkRoot::Start(TEngine engine, const std::function<void(TProducerThread&)
   if (fill) fill(*thread);
   thread->OnStatus = OnStatus;
   thread->OnProgress = OnProgress;
+  thread->VerifyAfterRun = VerifyAfterRun;
+  thread->OnVerifyProgress = OnVerifyProgress;
   thread->OnFinished = [this](TProducerThread& finished) { Finished(finished); };
   thread_ = thread;
   lastThread_ = thread;
@@ -31,6 +33,8 @@ bool TWorkRoot::Start(TEngine engine, const std::function<void(TProducerThread&)
 
 void TWorkRoot::Finished(TProducerThread& thread) {
   result_ = thread.Result();
+  verification_ = thread.Verification();
+  clipJobs_ = thread.ClipJobs();
   // Dropped first: the handler may destroy this job, and the worker keeps its thread alive.
   thread_ = nullptr;
   // Called through a copy: a handler that destroys this job destroys OnFinished with it,

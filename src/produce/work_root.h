@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/hresult.h"
+#include "produce/clip_job.h"
 #include "produce/engine_table.h"
 #include "produce/main_thread.h"
+#include "verify/verify_report.h"
 
 namespace korvel {
 
@@ -36,6 +39,9 @@ public:
   std::function<void(int32_t)> OnProgress;
   // The run has ended and Result holds its result. The handler may destroy the job.
   std::function<void(TWorkRoot&)> OnFinished;
+  // Check the output after a run that ends well, on the worker thread (see TProducerThread).
+  bool VerifyAfterRun = false;
+  std::function<void(int32_t)> OnVerifyProgress;
 
   // Starts the work on a thread of its own; false when the job selects no built engine or
   // is running already.
@@ -49,6 +55,10 @@ public:
   bool WorkerEnded() const { return lastThread_.expired(); }
   // E_FAIL until the run has ended, then the producer's result.
   HRESULT Result() const { return result_; }
+  // Once the run has ended: the check of the output (nothing when none ran), and the clips as
+  // the engine cut them, with the real start it took for each.
+  const std::optional<TVerifyReport>& Verification() const { return verification_; }
+  const std::vector<TClipJob>& ClipJobs() const { return clipJobs_; }
 
 protected:
   // Starts engine's thread after fill has added what the engine needs beyond the names.
@@ -62,6 +72,8 @@ private:
   std::shared_ptr<TProducerThread> thread_;
   std::weak_ptr<TProducerThread> lastThread_;
   HRESULT result_ = E_FAIL;
+  std::optional<TVerifyReport> verification_;
+  std::vector<TClipJob> clipJobs_;
 };
 
 // Joins the clips of a clip list into DestName with the engine of the clips' container.

@@ -58,6 +58,18 @@ TEST_F(ProductionRunTest, PrintsTheStatusLinesAndTheProgressOfASuccessfulRun) {
   EXPECT_EQ(progress.str().back(), '\n');  // the terminal's next line starts clean
 }
 
+TEST_F(ProductionRunTest, AnOutputThatIsNotVerifiedFailsTheRunAfterItsCompletedLine) {
+  TWorkLossless job(mainThread, engines.Table);
+  job.VerifyAfterRun = true;  // the fake engine writes four bytes of no format
+  EXPECT_EQ(Run(job), kExitFailed);
+  const std::string text = status.str();
+  const size_t completed = text.find(LangStr("Base", "Completed") + "\n");
+  const size_t verdict = text.find("    Not verified: the output cannot be read\n");
+  ASSERT_NE(completed, std::string::npos) << text;
+  ASSERT_NE(verdict, std::string::npos) << text;
+  EXPECT_LT(completed, verdict);
+}
+
 TEST_F(ProductionRunTest, AJobWithoutEngineFails) {
   const TEngineTable none;
   TWorkLossless job(mainThread, none);
