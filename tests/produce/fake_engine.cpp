@@ -14,8 +14,12 @@ HRESULT FakeProducer::Run() {
   StatusInitializing();
   if (!CheckFiles()) return FinishRun(E_FAIL);
   SumClipDurations();
-  const std::array<uint8_t, 4> content{'f', 'a', 'k', 'e'};
-  WriteFileBytes(DestName, content);
+  if (script_.Output.empty()) {
+    const std::array<uint8_t, 4> content{'f', 'a', 'k', 'e'};
+    WriteFileBytes(DestName, content);
+  } else {
+    std::filesystem::copy_file(script_.Output, DestName, std::filesystem::copy_options::overwrite_existing);
+  }
   OutputCreated = true;
   StatusInitialized();
   if (script_.KeepOutput) OutputCreated = false;

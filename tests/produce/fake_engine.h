@@ -4,6 +4,7 @@
 // so that the whole path from a job to its result can be driven without a real engine.
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -27,6 +28,9 @@ struct FakeScript {
   bool KeepOutput = false;
   // The run's result when nothing else fails it.
   HRESULT Result = S_OK;
+  // A media file whose bytes the fake writes as its output, so that the output's check can
+  // verify it; four bytes of no format when empty.
+  std::filesystem::path Output;
   // Called on the worker before the producer is created.
   std::function<void()> BeforeCreate;
 

@@ -216,14 +216,17 @@ void TPdceWizardW::RunStatus(const std::string& line) {
   if (!trimmed.isEmpty()) PushStatusLine(trimmed);
 }
 
-void TPdceWizardW::RunFinished(bool succeeded) {
-  CheckOpen->setEnabled(succeeded);
-  if (succeeded) {
-    // The third line keeps the final "Completed".
-    StatusLine[0]->clear();
-    StatusLine[1]->clear();
+void TPdceWizardW::RunFinished(TRunEnding ending, const std::vector<std::string>& problems) {
+  const bool written = ending != TRunEnding::Failed;
+  CheckOpen->setEnabled(written);
+  // An output that was not shown to be sound is not opened unless the person asks for it.
+  CheckOpen->setChecked(ending == TRunEnding::Completed);
+  if (written) {
+    // The first problems above the headline; they name times and files: plain text.
+    for (size_t i = 0; i < 2; ++i) StatusLine[i]->setText(i < problems.size() ? ToQt(problems[i]) : QString());
+    StatusLine[2]->setText(ToQt(EndingText(ending)));
   }
-  ResultPicture->Play(succeeded ? "PdceSucc.gif" : "PdceFail.gif");
+  ResultPicture->Play(ending == TRunEnding::Completed ? "PdceSucc.gif" : "PdceFail.gif");
 }
 
 void TPdceWizardW::RunRefused() {

@@ -37,7 +37,7 @@ protected:
   void UpdateOwnControls() override;
   void RunStarted() override;
   void RunStatus(const std::string& line) override;
-  void RunFinished(bool succeeded) override;
+  void RunFinished(TRunEnding ending, const std::vector<std::string>& problems) override;
   void RunRefused() override;
 
 private:

@@ -216,7 +216,7 @@ void TWizardFrame::UpdateElapsedTime() {
 
 void TWizardFrame::RunStatus(const std::string&) {}
 
-void TWizardFrame::RunFinished(bool) {}
+void TWizardFrame::RunFinished(TRunEnding, const std::vector<std::string>&) {}
 
 void TWizardFrame::RunRefused() {}
 
@@ -240,6 +240,9 @@ void TWizardFrame::StartRun(std::unique_ptr<TWorkRoot> job, const std::vector<st
     ShowProgress(perMille);
     UpdateElapsedTime();
   };
+  // The output is checked before the run is called done; the check's progress starts over.
+  job->VerifyAfterRun = true;
+  job->OnVerifyProgress = job->OnProgress;
   job->OnFinished = [this](TWorkRoot& finished) { Finished(finished); };
   job_ = std::move(job);
   ShowPage(kPageProducing);
@@ -275,8 +278,10 @@ void TWizardFrame::Stop() {
 void TWizardFrame::Finished(TWorkRoot& job) {
   if (closing_) return;
   succeeded_ = job.Result() >= 0;
+  const TRunEnding ending = EndingOf(job.Result(), job.Verification());
   if (!succeeded_) NoteKeptOutput();
-  RunFinished(succeeded_);
+  RunFinished(ending, ending == TRunEnding::CompletedWithProblems ? ProblemLines(job.Verification())
+                                                                  : std::vector<std::string>{});
   // The core calls this handler through a copy, so the job may go while it runs.
   job_.reset();
   UpdateButtons();

@@ -13,6 +13,7 @@
 #include "app/qt_main_thread.h"
 #include "produce/destination_proposal.h"
 #include "produce/engine_table.h"
+#include "produce/run_ending.h"
 #include "produce/work_root.h"
 
 class QLabel;
@@ -66,8 +67,9 @@ protected:
   virtual void UpdateOwnControls() {}
   // A status line of the run, after it has been written to the log.
   virtual void RunStatus(const std::string& line);
-  // The run has ended; the job still exists.
-  virtual void RunFinished(bool succeeded);
+  // The run has ended; the job still exists. problems: what the check of the output found,
+  // for an ending with problems.
+  virtual void RunFinished(TRunEnding ending, const std::vector<std::string>& problems);
   // The job's run did not start.
   virtual void RunRefused();
 

@@ -1,6 +1,8 @@
 #pragma once
 // The English words for a desktop suite, so that "Failure" cannot pass for "Completed". The
 // suite defines KORVEL_LANGUAGE_SOURCE_DIR, the language files of the source tree.
+#include <string_view>
+
 #include "lang/language.h"
 
 namespace korvel::test {
@@ -8,6 +10,8 @@ namespace korvel::test {
 class EnglishWords {
 public:
   EnglishWords() { language_.LoadLanguage(0x0409); }
+  // Another language file of the folder for one test; Select("g0409_eng.ini") brings English back.
+  void Select(std::string_view fileName) { language_.SelectLanguage(fileName); }
 
 private:
   TLanguage language_{KORVEL_LANGUAGE_SOURCE_DIR};

@@ -14,6 +14,7 @@
 
 #include "app/wizards/pdce_wizard.h"
 #include "app/wizards/result_picture.h"
+#include "base/file_read.h"
 #include "controls/my_msg_box_win.h"
 #include "gui/support/gui_test_main.h"
 #include "gui/wizards/gated_engine.h"
@@ -41,22 +42,26 @@ class PdceWizardTest : public QObject {
 
   static QString ShownName(TPdceWizardW& wizard) { return Part<QLineEdit>(wizard, "NewFileName")->text(); }
 
-  // One clip of an AVI file in a fresh folder.
+  // One clip of an AVI file in a fresh folder: the whole file.
   struct OneClip {
     TempDir dir;
     std::unique_ptr<TClipList> clips;
     OneClip() {
       CopyFixture("avi_xvid_mp3.avi", dir / "a.avi");
-      clips = MakeClips({{dir / "a.avi", 0, 1000}});
+      clips = MakeClips({{dir / "a.avi", 0, 2000}});
     }
   };
 
-  // A wizard over engines that write no media, for one clip.
+  // A wizard over engines that copy the clip's file as their output, for one clip: an output
+  // the check verifies, unless the script names another.
   struct FakeRun : OneClip {
     FakeScript script;
     FakeEngines engines{script};
     TPdceWizardW wizard{nullptr, engines.Table};
-    FakeRun() { wizard.SetClipList(clips.get()); }
+    FakeRun() {
+      script.Output = dir / "a.avi";
+      wizard.SetClipList(clips.get());
+    }
     // Produce, and wait for the run and its worker to end.
     bool Run() {
       ProduceFromDest(wizard);
@@ -153,7 +158,8 @@ private slots:
     QVERIFY(std::abs(run.script.SeenJobs.at(0).Total - 2000) < 150);
     const QStringList lines = RunLines(wizard);
     QCOMPARE(lines.front(), QString("Initialization ..."));
-    QCOMPARE(lines.back(), QString("Completed"));
+    QVERIFY(lines.contains("Completed"));
+    QCOMPARE(lines.back(), QString("    Verified"));
     QCOMPARE(Part<QLabel>(wizard, "StatusLine3")->text(), QString("Completed"));
     QVERIFY(Part<QLabel>(wizard, "StatusLine1")->text().isEmpty());
     QCOMPARE(Part<TResultPicture>(wizard, "ResultPicture")->Playing(), QString("PdceSucc.gif"));
@@ -172,7 +178,7 @@ private slots:
     QVERIFY(run.Run());
     const QStringList lines = RunLines(run.wizard);
     QVERIFY(lines.contains("Clip 1"));
-    QVERIFY(lines.contains("            00:01 (0:00:00 - 0:00:01)  a.avi"));
+    QVERIFY(lines.contains("            00:02 (0:00:00 - 0:00:02)  a.avi"));
   }
 
   void ProgressShowsAsABarAndAPercentage() {
@@ -192,6 +198,78 @@ private slots:
     QVERIFY(WaitForEnd(wizard));
     QVERIFY(run.WorkerGone());
     QVERIFY(wizard.Succeeded());
+  }
+
+  // The run's last step: the output is checked, and only a verified one is called done.
+  void TheOutputsCheckDecidesHowTheRunEnds_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<bool>("openChecked");
+    const QString verified = "    Verified";
+    const QString silentTrack = "    0:00:00.000 clip 1: stream 1 (audio) holds no packet";
+    QTest::newRow("English, verified") << "g0409_eng.ini" << "" << "Completed" << "PdceSucc.gif" << verified << true;
+    QTest::newRow("English, problems") << "g0409_eng.ini" << "verify_join_silent_track.mkv" << "Completed with problems"
+                                       << "PdceFail.gif" << silentTrack << false;
+    QTest::newRow("Japanese, verified") << "g0411_jpn.ini" << "" << QString::fromUtf8("完了") << "PdceSucc.gif" << verified
+                                        << true;
+    QTest::newRow("Japanese, problems") << "g0411_jpn.ini" << "verify_join_silent_track.mkv"
+                                        << QString::fromUtf8("完了（問題あり）") << "PdceFail.gif" << silentTrack
+                                        << false;
+  }
+
+  void TheOutputsCheckDecidesHowTheRunEnds() {
+    QFETCH(QString, language);
+    QFETCH(QString, output);
+    QFETCH(QString, headline);
+    QFETCH(QString, picture);
+    QFETCH(QString, logLine);
+    QFETCH(bool, openChecked);
+    words_.Select(language.toStdString());
+    struct English {
+      EnglishWords& words;
+      ~English() { words.Select("g0409_eng.ini"); }
+    } restore{words_};
+    FakeRun run;
+    if (!output.isEmpty()) run.script.Output = Fixture(output.toStdString());
+    QVERIFY(run.Run());
+
+    TPdceWizardW& wizard = run.wizard;
+    QVERIFY(wizard.Succeeded());
+    QVERIFY2(RunLines(wizard).contains(logLine), qPrintable(LogLines(wizard).join('\n')));
+    QCOMPARE(Part<QLabel>(wizard, "StatusLine3")->text(), headline);
+    QCOMPARE(Part<TResultPicture>(wizard, "ResultPicture")->Playing(), picture);
+    // The box stays there to be ticked; it is ticked only for a verified output.
+    QVERIFY(Part<QCheckBox>(wizard, "CheckOpen")->isEnabled());
+    QCOMPARE(Part<QCheckBox>(wizard, "CheckOpen")->isChecked(), openChecked);
+    QCOMPARE(wizard.OpenOutputFile(), openChecked);
+    // A problem is named above the headline.
+    QCOMPARE(Part<QLabel>(wizard, "StatusLine1")->text(), openChecked ? QString() : logLine.trimmed());
+  }
+
+  void StopDuringTheCheckLeavesTheOutputAsItIs() {
+    FakeRun run;
+    TPdceWizardW& wizard = run.wizard;
+    // The worker waits while the check's first line is shown, so the stop reaches the check.
+    auto* log = Part<QPlainTextEdit>(wizard, "PdceStatusDetail");
+    connect(log, &QPlainTextEdit::textChanged, this, [&] {
+      if (log->toPlainText().endsWith("Verification ...")) Click(wizard, "BtnStop");
+    });
+    QVERIFY(run.Run());
+    disconnect(log, nullptr, this, nullptr);
+
+    QVERIFY(wizard.Succeeded());
+    const QStringList lines = RunLines(wizard);
+    QVERIFY(lines.contains("Stopped by the user."));
+    QCOMPARE(lines.back(), QString("    Verification stopped"));
+    QCOMPARE(Part<QLabel>(wizard, "StatusLine3")->text(), QString("Completed with problems"));
+    QCOMPARE(Part<TResultPicture>(wizard, "ResultPicture")->Playing(), QString("PdceFail.gif"));
+    QVERIFY(!wizard.OpenOutputFile());
+    const auto written = ReadWholeFile(wizard.Destination(), size_t{1} << 20);
+    QVERIFY(written.has_value());
+    QVERIFY(written == ReadWholeFile(run.dir / "a.avi", size_t{1} << 20));
   }
 
   void StopAtInitializationLeavesNoFileAndEndsInFailure() {

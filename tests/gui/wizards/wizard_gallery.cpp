@@ -40,7 +40,7 @@ DestinationRules WritingInto(const std::filesystem::path& folder) {
   return rules;
 }
 
-KORVEL_GALLERY_WINDOW({"produce", "the produce wizard after joining two clips of an AVI file", 20, [](auto ready) {
+KORVEL_GALLERY_WINDOW({"produce", "the produce wizard after joining two clips of an AVI file and verifying the output", 20, [](auto ready) {
                          static EnglishWords words;
                          auto wizard = std::make_unique<TPdceWizardW>();
                          auto* material = new RunMaterial(wizard.get());
