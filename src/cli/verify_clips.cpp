@@ -15,8 +15,7 @@ std::vector<TVerifyClip> ClipsAsCut(const TClipList& list, const TJoinPlan& plan
     const TClipItem& item = *list.Get(i);
     auto [at, inserted] = listings.try_emplace(item.FileName());
     if (inserted) at->second = ListKeyFrames(item.FileName(), plan.Reference.Kind, plan.Reference.SubKind);
-    TVerifyClip clip{item.FileName(), item.StartTime() * kUsPerMs, item.StartTime() * kUsPerMs,
-                     int64_t{item.EndTime()} * kUsPerMs};
+    TVerifyClip clip{item.FileName(), item.StartTime() * kUsPerMs, int64_t{item.EndTime()} * kUsPerMs};
     // Without key frames to go by (no video) the clip starts where it says.
     if (at->second)
       if (const auto start = RealStart(*at->second, item.StartTime())) clip.ActualStartUs = start->TimeUs;

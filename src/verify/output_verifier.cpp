@@ -214,7 +214,7 @@ std::vector<TVerifyClip> ClipsOfJobs(const std::vector<TClipJob>& jobs) {
     // An end past the file's length means "to the end"; Total, where the engine knew it, says where that is.
     int64_t end = job.End;
     if (job.Total > 0) end = std::min<int64_t>(end, job.Total);
-    clips.push_back({job.FileName, int64_t{job.Start} * 1000, int64_t{job.ActualStart} * 1000, end * 1000});
+    clips.push_back({job.FileName, int64_t{job.ActualStart} * 1000, end * 1000});
   }
   return clips;
 }

@@ -11,8 +11,7 @@ namespace korvel {
 // One clip that went into the output, in microseconds of its source.
 struct TVerifyClip {
   std::filesystem::path FileName;
-  int64_t StartUs = 0;
-  // Where the engine really began copying: the key picture at or before StartUs.
+  // Where the engine really began copying: the key picture at or before the clip's start.
   int64_t ActualStartUs = 0;
   // May lie past the source's end (a clip that runs to the end of its file); the verifier
   // then measures the source.

@@ -22,7 +22,7 @@ constexpr int64_t kMs = 1000;
 // The two clips of the fixtures' source that each joined fixture holds.
 std::vector<TVerifyClip> ClipsJoinedAt(int64_t firstEndMs, int64_t secondStartMs) {
   const auto source = Fixture("mp4_h264_aac.mp4");
-  return {{source, 0, 0, firstEndMs * kMs}, {source, secondStartMs * kMs, secondStartMs * kMs, 2000 * kMs}};
+  return {{source, 0, firstEndMs * kMs}, {source, secondStartMs * kMs, 2000 * kMs}};
 }
 
 std::string Lines(const TVerifyReport& report) {
@@ -94,7 +94,7 @@ TEST(OutputVerifierTest, AClipLongerThanItsStretchOfTheOutputIsReported) {
   // The clip list says the second clip starts at 0.48 s; the output holds it from 0.96 s.
   const auto source = Fixture("mp4_h264_aac.mp4");
   const TVerifyReport report = VerifyOutput(Fixture("verify_join_clean.mp4"),
-                                            {{source, 0, 0, 960 * kMs}, {source, 480 * kMs, 480 * kMs, 2000 * kMs}});
+                                            {{source, 0, 960 * kMs}, {source, 480 * kMs, 2000 * kMs}});
   ASSERT_FALSE(report.Verified());
   EXPECT_NE(Lines(report).find("clip 2, join 1: the clip lasts 0:00:01.040 in the output instead of 0:00:01.520"),
             std::string::npos)
