@@ -59,6 +59,10 @@ bool SFFMpegFmtClass::WritePacket(SFFInputStream& ist, AVPacket& packet) {
                                          : av_rescale_q(ist.CurrentTime, AV_TIME_BASE_Q, out.time_base);
     o.duration = av_rescale_q(packet.duration, in.time_base, out.time_base);
     o.time_base = out.time_base;
+    // A damaged file's time that no arithmetic below can move places the packet nowhere.
+    constexpr int64_t kLargestTime = int64_t{1} << 60;
+    if (o.dts == AV_NOPTS_VALUE || o.dts > kLargestTime || o.dts < -kLargestTime) continue;
+    if (o.pts > kLargestTime || o.pts < -kLargestTime) o.pts = AV_NOPTS_VALUE;
     // Audio from before the cut has nothing to go with.
     if (out.codecpar->codec_type != AVMEDIA_TYPE_VIDEO && o.dts < 0) continue;
     const int64_t offset = av_rescale_q(outputTimeOffset_, AV_TIME_BASE_Q, out.time_base);
