@@ -7,7 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <iterator>
+#include <span>
 
 #include "ffmpeg/ffm_library.h"
 
@@ -20,12 +20,10 @@ std::string SFFMpegFmtClass::ChooseMuxer() const {
   };
   const bool mpeg1Video = codecOf(selectedVideo_) == AV_CODEC_ID_MPEG1VIDEO;
   if (inputKind_ == "mpeg") {
-    bool mpeg1Audio = true;
-    for (unsigned i = 0; i < input_->nb_streams; ++i) {
-      const AVStream& stream = *input_->streams[i];
-      if (stream.discard != AVDISCARD_ALL && stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-        mpeg1Audio = mpeg1Audio && stream.codecpar->codec_id == AV_CODEC_ID_MP2;
-    }
+    const bool mpeg1Audio = std::ranges::all_of(std::span(input_->streams, input_->nb_streams), [](const AVStream* s) {
+      return s->discard == AVDISCARD_ALL || s->codecpar->codec_type != AVMEDIA_TYPE_AUDIO ||
+             s->codecpar->codec_id == AV_CODEC_ID_MP2;
+    });
     return mpeg1Video && mpeg1Audio ? "mpeg" : "dvd";
   }
   if (inputKind_ == "mpegvideo") return mpeg1Video ? "mpeg" : "dvd";
@@ -35,6 +33,12 @@ std::string SFFMpegFmtClass::ChooseMuxer() const {
 
 bool SFFMpegFmtClass::MuxerAccepts(const AVStream& stream) const {
   return output_ && avformat_query_codec(output_->oformat, stream.codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+bool SFFMpegFmtClass::OutputCarries(const AVStream& stream) const {
+  const AVMediaType type = stream.codecpar->codec_type;
+  return type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE ||
+         (type == AVMEDIA_TYPE_DATA && MuxerAccepts(stream));
 }
 
 void SFFMpegFmtClass::IgnoreStreamsNoMuxerCarries() {
@@ -70,13 +74,9 @@ bool SFFMpegFmtClass::OpenOutput(const std::filesystem::path& file) {
   // One output stream for every input stream the output can carry: the video, every sound
   // track, the subtitles and the data streams the muxer takes, in that order.
   constexpr AVMediaType kOrder[4] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE, AVMEDIA_TYPE_DATA};
-  for (SFFInputStream& ist : inputStreams_) {
-    AVStream& stream = *ist.Stream;
-    const AVMediaType type = stream.codecpar->codec_type;
-    // A stream the muxer cannot carry (a DVD's navigation packets) would fail every join.
-    if (stream.discard != AVDISCARD_ALL && std::ranges::find(kOrder, type) == std::end(kOrder)) stream.discard = AVDISCARD_ALL;
-    if (stream.discard != AVDISCARD_ALL && type == AVMEDIA_TYPE_DATA && !MuxerAccepts(stream)) stream.discard = AVDISCARD_ALL;
-  }
+  // A stream the muxer cannot carry (a DVD's navigation packets) would fail every join.
+  for (SFFInputStream& ist : inputStreams_)
+    if (!OutputCarries(*ist.Stream)) ist.Stream->discard = AVDISCARD_ALL;
   for (const AVMediaType type : kOrder) {
     for (size_t i = 0; i < inputStreams_.size(); ++i) {
       const AVStream& source = *inputStreams_[i].Stream;

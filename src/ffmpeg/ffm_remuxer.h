@@ -135,6 +135,8 @@ private:
   std::string ChooseMuxer() const;
   bool OpenOutput(const std::filesystem::path& file);
   bool MuxerAccepts(const AVStream& stream) const;
+  // Video, sound and subtitles always; a data stream when the muxer takes its codec.
+  bool OutputCarries(const AVStream& stream) const;
   // Data and other streams the muxer for this input's kind cannot carry (a DVD's navigation
   // packets) are ignored, or every join of such files would fail.
   void IgnoreStreamsNoMuxerCarries();
