@@ -476,10 +476,7 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
 
 uint64_t TProducerMp4Lossless::OpenVideoClip(TTrackCopy& track) {
   iso::MP4Sample& sample = track.Sample;
-  if (track.HevcFraming) {
-    const std::optional<uint8_t> type = HevcFirstSliceType(sample.bytes, *track.HevcFraming);
-    if (type && IsHevcCra(*type)) RewriteHevcCraAsBrokenLink(sample.bytes, *track.HevcFraming);
-  }
+  if (track.HevcFraming) RewriteHevcCraAsBrokenLink(sample.bytes, *track.HevcFraming);
   const iso::IsoTrack& sourceTrack = *reader_.Source()->Track(track.SourceTrackId);
   const auto shown = [&](iso::MP4SampleId id) {
     return static_cast<int64_t>(sourceTrack.GetSampleTime(id)) + sourceTrack.GetSampleRenderingOffset(id);
