@@ -42,6 +42,7 @@ std::optional<TrackHeader> ParseTkhd(ByteView p, std::string* error) {
     return std::nullopt;
   }
   TrackHeader header{*id, *width, *height};
+  header.enabled = (p.U32BE(0).value_or(1) & 1) != 0;
   // The matrix lies before the size, so a header long enough for the size holds it.
   for (size_t i = 0; i < header.matrix.size(); ++i) header.matrix[i] = p.U32BE(40 + shift + 4 * i).value_or(0);
   return header;

@@ -21,6 +21,7 @@ struct TrackHeader {
   uint32_t width = 0;   // 16.16 fixed point
   uint32_t height = 0;  // 16.16 fixed point
   DisplayMatrix matrix = kUnityMatrix;
+  bool enabled = true;  // a disabled track (a chapter list) is not played by itself
 };
 
 struct MediaHeader {

@@ -102,6 +102,10 @@ public:
   virtual ~IsoTrack() = default;
 
   virtual MP4TrackId GetId() const = 0;
+  // False for a track not played by itself, as a chapter list is.
+  virtual bool IsEnabled() const = 0;
+  // The track that lists this one's chapters (its 'chap' reference), or MP4_INVALID_TRACK_ID.
+  virtual MP4TrackId GetChapterTrackId() const = 0;
   // Handler type: "vide", "soun", "sbtl", "text", "hint" ...
   virtual std::string GetType() const = 0;
   // The sample entry's four characters: "avc1", "mp4v", "mp4a", "ac-3", "SVQ3" ...

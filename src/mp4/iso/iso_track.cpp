@@ -10,19 +10,27 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// The first track a 'chap' reference of the track box names; a reference list lists 32-bit ids.
+MP4TrackId ChapterTrackOf(const Box& trak) {
+  const Box* tref = trak.Child(MakeBoxType("tref"));
+  const Box* chap = tref ? tref->Child(MakeBoxType("chap")) : nullptr;
+  return chap ? chap->payload.U32BE(0).value_or(MP4_INVALID_TRACK_ID) : MP4_INVALID_TRACK_ID;
+}
+
 // A sample larger than this is a damaged size field, not something to allocate.
 constexpr uint32_t kMaxSampleBytes = 256u << 20;
 
 }  // namespace
 
 IsoTrackImpl::IsoTrackImpl(const ByteSource& source, TrackHeader header, MediaHeader media, BoxType handler,
-                           SampleEntryInfo entry, SampleTable table)
+                           SampleEntryInfo entry, SampleTable table, MP4TrackId chapterTrack)
     : source_(source),
       header_(header),
       media_(std::move(media)),
       handler_(handler),
       entry_(std::move(entry)),
-      table_(std::move(table)) {}
+      table_(std::move(table)),
+      chapterTrack_(chapterTrack) {}
 
 std::unique_ptr<IsoTrackImpl> IsoTrackImpl::Parse(const Box& trak, const ByteSource& source, BoxWalkState& walk,
                                                   std::string* error) {
@@ -85,7 +93,7 @@ std::unique_ptr<IsoTrackImpl> IsoTrackImpl::Parse(const Box& trak, const ByteSou
     return nullptr;
   }
   return std::unique_ptr<IsoTrackImpl>(
-      new IsoTrackImpl(source, *header, *media, *handler, std::move(*entry), std::move(*table)));
+      new IsoTrackImpl(source, *header, *media, *handler, std::move(*entry), std::move(*table), ChapterTrackOf(trak)));
 }
 
 void IsoTrackImpl::FinishFragments() {

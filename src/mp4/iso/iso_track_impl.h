@@ -31,6 +31,8 @@ public:
   void FinishFragments();
 
   MP4TrackId GetId() const override { return header_.trackId; }
+  bool IsEnabled() const override { return header_.enabled; }
+  MP4TrackId GetChapterTrackId() const override { return chapterTrack_; }
   DisplayMatrix GetDisplayMatrix() const override { return header_.matrix; }
   std::string GetType() const override { return BoxTypeChars(handler_); }
   std::string GetMediaDataName() const override;
@@ -67,7 +69,7 @@ public:
 
 private:
   IsoTrackImpl(const ByteSource& source, TrackHeader header, MediaHeader media, BoxType handler,
-               SampleEntryInfo entry, SampleTable table);
+               SampleEntryInfo entry, SampleTable table, MP4TrackId chapterTrack);
   bool Valid(MP4SampleId id) const { return id >= 1 && id <= table_.Count(); }
 
   const ByteSource& source_;
@@ -76,6 +78,7 @@ private:
   BoxType handler_;
   SampleEntryInfo entry_;
   SampleTable table_;
+  MP4TrackId chapterTrack_;
 };
 
 }  // namespace korvel::iso

@@ -75,6 +75,8 @@ struct Track {
   uint16_t width = 0;
   uint16_t height = 0;
   DisplayMatrix matrix = kUnityMatrix;
+  bool enabled = true;
+  MP4TrackId chapterTrack = MP4_INVALID_TRACK_ID;
   std::vector<Edit> edits;
   SampleTableBuilder table;
 };
@@ -243,7 +245,7 @@ void IsoWriter::Impl::WriteTrack(BoxWriter& w, const Track& t) const {
 
   const uint64_t duration = TrackDurationInMovie(t);
   const bool large = Needs64(duration) || Needs64(creationTime);
-  const size_t tkhd = w.BeginFull("tkhd", large ? 1 : 0, 0x3);  // enabled, in the movie
+  const size_t tkhd = w.BeginFull("tkhd", large ? 1 : 0, t.enabled ? 0x3 : 0x2);  // (enabled,) in the movie
   Times(w, large, creationTime);
   w.U32(t.id);
   w.U32(0);
@@ -257,6 +259,14 @@ void IsoWriter::Impl::WriteTrack(BoxWriter& w, const Track& t) const {
   w.U32(static_cast<uint32_t>(t.width) << 16);  // 16.16 fixed point
   w.U32(static_cast<uint32_t>(t.height) << 16);
   w.End(tkhd);
+
+  if (t.chapterTrack != MP4_INVALID_TRACK_ID) {
+    const size_t tref = w.Begin("tref");
+    const size_t chap = w.Begin("chap");
+    w.U32(t.chapterTrack);
+    w.End(chap);
+    w.End(tref);
+  }
 
   if (!t.edits.empty()) {
     const size_t edts = w.Begin("edts");
@@ -462,6 +472,20 @@ bool IsoWriter::SetTrackDisplayMatrix(MP4TrackId track, const DisplayMatrix& mat
   return true;
 }
 
+bool IsoWriter::SetTrackEnabled(MP4TrackId track, bool enabled) {
+  Track* t = impl_->Find(track);
+  if (!t) return false;
+  t->enabled = enabled;
+  return true;
+}
+
+bool IsoWriter::SetChapterTrack(MP4TrackId track, MP4TrackId chapterTrack) {
+  Track* t = impl_->Find(track);
+  if (!t || !impl_->Find(chapterTrack)) return false;
+  t->chapterTrack = chapterTrack;
+  return true;
+}
+
 bool IsoWriter::AddEditList(MP4TrackId track, int64_t mediaTime, MP4Duration segmentDuration) {
   Track* t = impl_->Find(track);
   if (!t || mediaTime < -1) return false;
@@ -491,6 +515,11 @@ bool IsoWriter::WriteSample(MP4TrackId track, std::span<const uint8_t> bytes, MP
     return Fail(error, impl_->failure);
   }
   return true;
+}
+
+bool IsoWriter::LengthenLastSample(MP4TrackId track, MP4Duration extra) {
+  Track* t = impl_->Find(track);
+  return t && t->table.LengthenLastSample(extra);
 }
 
 bool IsoWriter::Close(std::string* error) {

@@ -72,12 +72,18 @@ public:
   bool SetTrackVideoSize(MP4TrackId track, uint16_t width, uint16_t height);
   // The track header's display transform; unity until set.
   bool SetTrackDisplayMatrix(MP4TrackId track, const DisplayMatrix& matrix);
+  // A disabled track is listed but not played by itself, as a chapter list.
+  bool SetTrackEnabled(MP4TrackId track, bool enabled);
+  // Names chapterTrack as the list of track's chapters (a 'chap' track reference).
+  bool SetChapterTrack(MP4TrackId track, MP4TrackId chapterTrack);
   // Appends an edit: mediaTime in track timescale units (-1 for an empty edit), the segment's
   // duration in movie timescale units. With edits the track's tkhd duration is their sum.
   bool AddEditList(MP4TrackId track, int64_t mediaTime, MP4Duration segmentDuration);
 
   // Appends one sample to the media data; duration and renderingOffset are in the track
   // timescale, duration MP4_INVALID_DURATION for the track's fixed sample duration.
+  // Makes the track's last sample last `extra` (track timescale) longer.
+  bool LengthenLastSample(MP4TrackId track, MP4Duration extra);
   bool WriteSample(MP4TrackId track, std::span<const uint8_t> bytes, MP4Duration duration, int64_t renderingOffset,
                    bool isSyncSample, std::string* error = nullptr);
 

@@ -12,6 +12,17 @@ void SampleTableBuilder::Extend(std::vector<Run>& runs, int64_t value) {
     runs.push_back({1, value});
 }
 
+bool SampleTableBuilder::LengthenLastSample(uint64_t extra) {
+  if (durations_.empty()) return false;
+  Run& last = durations_.back();
+  const uint64_t lengthened = static_cast<uint64_t>(last.value) + extra;
+  if (lengthened > std::numeric_limits<uint32_t>::max()) return false;
+  if (--last.count == 0) durations_.pop_back();
+  durations_.push_back({1, static_cast<int64_t>(lengthened)});
+  totalDuration_ += extra;
+  return true;
+}
+
 bool SampleTableBuilder::Add(uint64_t fileOffset, uint32_t size, uint64_t duration, int64_t renderingOffset,
                              bool isSync, std::string* error) {
   auto fail = [error](const std::string& what) {

@@ -19,6 +19,10 @@ public:
   bool Add(uint64_t fileOffset, uint32_t size, uint64_t duration, int64_t renderingOffset, bool isSync,
            std::string* error);
 
+  // Makes the last sample last `extra` longer; false with nothing changed when there is none or
+  // its duration would no longer fit 32 bits.
+  bool LengthenLastSample(uint64_t extra);
+
   uint32_t SampleCount() const { return static_cast<uint32_t>(sizes_.size()); }
   // Sum of all sample durations (track timescale units).
   uint64_t TotalDuration() const { return totalDuration_; }

@@ -232,5 +232,27 @@ TEST(SampleTableBuilderTest, RefusesValuesTheTablesCannotHold) {
   EXPECT_TRUE(builder.HasNegativeRenderingOffset());
 }
 
+// A chapter that runs on over a stretch without chapters: only the last sample grows, whether
+// it shares a run with the ones before it or not.
+TEST(SampleTableBuilderTest, LengthensOnlyTheLastSample) {
+  SampleTableBuilder builder;
+  EXPECT_FALSE(builder.LengthenLastSample(5));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(builder.Add(uint64_t(i) * 4, 4, 100, 0, true, nullptr));
+  ASSERT_TRUE(builder.LengthenLastSample(50));
+  ASSERT_TRUE(builder.LengthenLastSample(25));
+  EXPECT_FALSE(builder.LengthenLastSample(k4GiB));
+  EXPECT_EQ(builder.TotalDuration(), 375u);
+  BoxWriter w;
+  builder.WriteBoxes(w);
+  const std::vector<uint8_t> bytes = w.Take();
+  std::vector<Box> boxes;
+  BoxWalkState state;
+  ASSERT_TRUE(ParseBoxes(ByteView(bytes), 0, 0, state, boxes, nullptr));
+  ASSERT_EQ(boxes.front().type, kStts);
+  std::vector<uint32_t> stts;
+  for (size_t at = 4; at + 4 <= boxes.front().payload.size(); at += 4) stts.push_back(*boxes.front().payload.U32BE(at));
+  EXPECT_EQ(stts, (std::vector<uint32_t>{2, 2, 100, 1, 175}));
+}
+
 }  // namespace
 }  // namespace korvel::iso
