@@ -17,7 +17,16 @@ std::optional<TKeyFrameList> ListFfmKeyFrames(const std::filesystem::path& file,
   return SFFMpegFmtClass().ListKeyFrames(file, stop);
 }
 
-constexpr TJoinEngine kJoinEngine{TEngine::FfmLossless, ListFfmKeyFrames};
+// Its own analyzer marks what the engine discards: cover pictures, a smaller second picture,
+// streams only probing found beside one of their type, data its muxer cannot take. Of another
+// analyzer's description it knows the kinds: pictures, sound and subtitles are copied.
+bool FfmCarries(const QdMediaInfo& info, const QdMediaStream& stream) {
+  const TMediaFamily* family = FamilyOfKind(info.Kind);
+  if (family && family->Analyze == DescribeFfmFile) return !stream.Ignored;
+  return stream.StreamType == kStreamVideo || stream.StreamType == kStreamAudio || stream.StreamType == kStreamText;
+}
+
+constexpr TJoinEngine kJoinEngine{TEngine::FfmLossless, ListFfmKeyFrames, FfmCarries};
 
 constexpr TContainerProbe kProgramStreamProbes[] = {
     {TProbeStrength::Signature, StartsAsMpegStream},

@@ -56,6 +56,8 @@ struct TSubKindName {
 struct TJoinEngine {
   TEngine engine;
   std::optional<TKeyFrameList> (*listKeyFrames)(const std::filesystem::path& file, const std::atomic<bool>* stop);
+  // Whether the engine's output holds a copy of the described stream; null when it holds all.
+  bool (*carries)(const QdMediaInfo& info, const QdMediaStream& stream) = nullptr;
 };
 
 // The JoinEngine of a family that one engine joins whatever the sub-kind.

@@ -4,6 +4,7 @@
 #include "mediainfo/container_kind.h"
 #include "mp4/mp4_brand.h"
 #include "mp4/mp4_differences.h"
+#include "mp4/mp4_file_info.h"
 #include "mp4/mp4_key_frames.h"
 #include "mp4/mp4_media_info.h"
 #include "mp4/mp4_same_format.h"
@@ -31,7 +32,15 @@ constexpr TSubKindName kSubKinds[] = {
     {kSubKindMp4Other, "MP4", "mp4"},
 };
 
-constexpr TJoinEngine kMp4JoinEngine{TEngine::Mp4Lossless, ListMp4KeyFrames};
+bool Mp4Carries(const QdMediaInfo&, const QdMediaStream& stream) {
+  SMP4TrackInfo track;
+  track.TrackType = stream.TrackTypeName;
+  track.MediaDataName = stream.MediaDataName;
+  track.Classify();
+  return track.Carried();
+}
+
+constexpr TJoinEngine kMp4JoinEngine{TEngine::Mp4Lossless, ListMp4KeyFrames, Mp4Carries};
 
 // Only plain MP4 files suit the MP4 engine; every other member of the family, and an MP4 with a
 // track it cannot carry, goes through FFmpeg.

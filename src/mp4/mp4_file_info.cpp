@@ -10,7 +10,9 @@ void SMP4TrackInfo::Classify() {
   IsHevc = MediaDataName == kMp4CodecHevc || MediaDataName == kMp4CodecHevcInBand;
   IsMpeg4Audio = MediaDataName == kMp4CodecMpeg4Audio;
   IsAc3 = MediaDataName == kMp4CodecAc3;
-  Supported = (IsVideo && (IsMpeg4Video || IsH264 || IsHevc)) || (IsAudio && (IsMpeg4Audio || IsAc3));
+  const bool textHandler = TrackType == kMp4TrackSubtitle || TrackType == kMp4TrackText || TrackType == "subt";
+  IsTimedText = textHandler && (MediaDataName == "tx3g" || MediaDataName == "text" || MediaDataName == "wvtt");
+  Supported = (IsVideo && (IsMpeg4Video || IsH264 || IsHevc)) || (IsAudio && (IsMpeg4Audio || IsAc3)) || IsTimedText;
   Skipped = !IsVideo && !IsAudio;
 }
 

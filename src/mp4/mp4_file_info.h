@@ -14,6 +14,8 @@ namespace korvel {
 inline constexpr std::string_view kMp4TrackVideo = "vide";
 inline constexpr std::string_view kMp4TrackAudio = "soun";
 inline constexpr std::string_view kMp4TrackSubtitle = "sbtl";
+// QuickTime's text handler: chapter lists and older subtitles.
+inline constexpr std::string_view kMp4TrackText = "text";
 inline constexpr std::string_view kMp4CodecMpeg4Video = "mp4v";
 inline constexpr std::string_view kMp4CodecH264 = "avc1";
 // HEVC with its parameter sets in the sample entry only, and with them also in the samples.
@@ -43,6 +45,11 @@ struct SMP4TrackInfo {
   bool IsHevc = false;
   bool IsMpeg4Audio = false;
   bool IsAc3 = false;
+  // Subtitles or a chapter list whose samples are timed text the engine can cut: 3GPP timed
+  // text, QuickTime text and WebVTT.
+  bool IsTimedText = false;
+  bool IsChapterList = false;  // named by another track's 'chap' reference
+  bool Enabled = true;         // played by itself; a chapter list is not
   uint32_t BitRate = 0;
   uint16_t Width = 0;                // video and subtitle tracks
   uint16_t Height = 0;
@@ -58,10 +65,12 @@ struct SMP4TrackInfo {
   uint8_t Mpeg4AudioType = 0;
   std::array<uint8_t, 6> Ac3Params{};  // fscod, bsid, bsmod, acmod, lfeon, bit rate code
   bool Supported = false;  // a codec the MP4 producer can copy
-  bool Skipped = false;    // neither video nor audio: never copied, never compared
+  bool Skipped = false;    // neither video nor audio: never compared, and copied only as timed text
 
   // Sets the type and codec flags, Supported and Skipped from TrackType and MediaDataName.
   void Classify();
+  // Whether the MP4 producer writes this track to its output.
+  bool Carried() const { return !Skipped || IsTimedText; }
 };
 
 class SMP4FileInfo {

@@ -11,6 +11,8 @@
 #include "mp4/mp4_media_info.h"
 #include "mp4/mp4_same_format.h"
 #include "mp4/mp4_key_frames.h"
+#include "mp4/movie_chapters.h"
+#include "mp4/timed_text.h"
 
 namespace korvel {
 namespace {
@@ -100,6 +102,10 @@ HRESULT TProducerMp4Lossless::ProduceClips() {
                          TimeToText(clipEndMs_) + ")  " + LangStr("Korvel1", "AdjustedTime"),
                      3);
 
+    // Chapter lists count in 100 ns.
+    AppendClipChapters(ReadMovieChapters(reader_.Source()->MovieMetadata()),
+                       uint64_t{10000} * static_cast<uint64_t>(std::max(clipStartMs_, 0)),
+                       uint64_t{10000} * static_cast<uint64_t>(std::max(clipEndMs_, 0)), 10 * clipOffset_, chapters_);
     outputEnd_ = clipOffset_;
     result = CopyClipSamples();
     clipOffset_ = outputEnd_;
@@ -120,21 +126,21 @@ HRESULT TProducerMp4Lossless::CreateOutput() {
 
   tracks_.clear();
   for (const auto& info : firstInfo_->Tracks) {
-    if (!info || info->Skipped) continue;
+    if (!info || !info->Carried()) continue;
     TTrackCopy track;
     track.First = info.get();
     tracks_.push_back(track);
   }
-  if (tracks_.empty()) {
+  if (std::ranges::none_of(tracks_, [](const TTrackCopy& t) { return t.First->IsVideo || t.First->IsAudio; })) {
     StatusFailure(" : The first file has no video or audio track.");
     return E_FAIL;
   }
   // The lead track paces the copy and decides where each clip starts: video when there is
-  // any, else audio, else whatever comes first.
+  // any, else audio.
   auto lead = std::ranges::find_if(tracks_, [](const TTrackCopy& t) { return t.First->IsVideo; });
   hasVideo_ = lead != tracks_.end();
   if (!hasVideo_) lead = std::ranges::find_if(tracks_, [](const TTrackCopy& t) { return t.First->IsAudio; });
-  if (lead != tracks_.end()) std::swap(*lead, tracks_.front());
+  std::swap(*lead, tracks_.front());
 
   std::string error;
   output_ = iso::IsoWriter::Create(DestName, hasVideo_, &error);
@@ -145,13 +151,25 @@ HRESULT TProducerMp4Lossless::CreateOutput() {
   OutputCreated = true;
   output_->SetTimeScale(kOutputTimeScale);
   // The first clip's recording metadata: people sort their videos by when and where.
-  for (const iso::RawBox& box : reader_.Source()->MovieMetadata()) output_->AddMovieBox(box);
+  movieMetadata_ = reader_.Source()->MovieMetadata();
+  chapters_.clear();
   for (TTrackCopy& track : tracks_) {
     track.SourceTrackId = track.First->TrackId;
     track.SourceTimeScale = track.First->TimeScale;
     if (!AddOutputTrack(track)) return E_FAIL;
   }
+  LinkChapterLists();
   return S_OK;
+}
+
+void TProducerMp4Lossless::LinkChapterLists() {
+  const iso::IsoFile& source = *reader_.Source();
+  for (const TTrackCopy& track : tracks_) {
+    const iso::MP4TrackId listed = source.Track(track.SourceTrackId)->GetChapterTrackId();
+    const auto list = std::ranges::find_if(tracks_, [&](const TTrackCopy& t) { return t.First->TrackId == listed; });
+    if (listed != iso::MP4_INVALID_TRACK_ID && list != tracks_.end())
+      output_->SetChapterTrack(track.OutputTrackId, list->OutputTrackId);
+  }
 }
 
 bool TProducerMp4Lossless::AddOutputTrack(TTrackCopy& track) {
@@ -165,6 +183,7 @@ bool TProducerMp4Lossless::AddOutputTrack(TTrackCopy& track) {
   track.OutputTrackId = output_->AddTrackFromSampleEntry(info.TrackType, entry, track.OutputTimeScale, info.Language);
   if (track.OutputTrackId == iso::MP4_INVALID_TRACK_ID) track.OutputTrackId = AddTrackFallback(track, *sourceTrack);
   if (track.OutputTrackId == iso::MP4_INVALID_TRACK_ID) return false;
+  output_->SetTrackEnabled(track.OutputTrackId, info.Enabled);
   track.OutputFixedDuration = iso::MP4_INVALID_DURATION;
   if (info.FixedSampleDuration != kMp4NoFixedSampleDuration) {
     track.OutputFixedDuration = RescaleTime(info.FixedSampleDuration, info.TimeScale, track.OutputTimeScale);
@@ -215,8 +234,19 @@ bool TProducerMp4Lossless::MapTracks(size_t clipIndex) {
     });
     if (first == firstMedia_.Streams.end()) return false;
     const QdMediaStream* match = FindSameMp4Track(*first, media);
-    if (!match || match->Index < 0 || static_cast<uint32_t>(match->Index) >= current.TrackCount()) return false;
-    const SMP4TrackInfo* matched = current.Tracks[static_cast<size_t>(match->Index)].get();
+    const SMP4TrackInfo* matched =
+        match && match->Index >= 0 && static_cast<uint32_t>(match->Index) < current.TrackCount()
+            ? current.Tracks[static_cast<size_t>(match->Index)].get()
+            : nullptr;
+    if (track.First->IsTimedText) {
+      // Subtitles and chapters take no part in the join check: a file without them leaves its
+      // stretch of the track empty.
+      const bool same = matched && matched->IsTimedText && matched->MediaDataName == track.First->MediaDataName &&
+                        matched->IsChapterList == track.First->IsChapterList;
+      track.SourceTrackId = same ? matched->TrackId : iso::MP4_INVALID_TRACK_ID;
+      track.SourceTimeScale = same ? matched->TimeScale : track.First->TimeScale;
+      continue;
+    }
     if (!matched) return false;
     track.SourceTrackId = matched->TrackId;
     track.SourceTimeScale = matched->TimeScale;
@@ -230,7 +260,7 @@ void TProducerMp4Lossless::FindClipStart(TClipJob& job) {
     track.CurrentSampleId = 0;
     track.LastSampleId = 0;
     track.EndTime = 0;
-    track.Finished = false;
+    track.Finished = track.SourceTrackId == iso::MP4_INVALID_TRACK_ID;
     track.OpensClip = true;
     track.HevcFraming = track.First->IsHevc
                             ? HevcLengthSizeOfConfig(source.Track(track.SourceTrackId)->GetESConfiguration())
@@ -264,6 +294,7 @@ void TProducerMp4Lossless::FindClipStart(TClipJob& job) {
     // The other tracks begin with their first sample at or after the lead's start.
     for (size_t i = 1; i < tracks_.size(); ++i) {
       TTrackCopy& track = tracks_[i];
+      if (track.Finished) continue;
       const iso::IsoTrack& sourceTrack = *source.Track(track.SourceTrackId);
       iso::MP4SampleId c =
           sourceTrack.GetSampleIdFromTime(RescaleTime(clipStart_, kMicroseconds, track.SourceTimeScale), false);
@@ -271,7 +302,10 @@ void TProducerMp4Lossless::FindClipStart(TClipJob& job) {
         track.Finished = true;
         continue;
       }
-      if (RescaleTime(sourceTrack.GetSampleTime(c), track.SourceTimeScale, kMicroseconds) < clipStart_) ++c;
+      // A subtitle or chapter already showing at the start is shown from the start on.
+      if (!track.First->IsTimedText &&
+          RescaleTime(sourceTrack.GetSampleTime(c), track.SourceTimeScale, kMicroseconds) < clipStart_)
+        ++c;
       track.CurrentSampleId = c > 1 ? c - 1 : 0;
     }
   }
@@ -337,6 +371,7 @@ void TProducerMp4Lossless::FindClipEnd() {
   }
   int64_t candidate = 0;
   for (TTrackCopy& track : tracks_) {
+    if (track.SourceTrackId == iso::MP4_INVALID_TRACK_ID) continue;
     const iso::IsoTrack& sourceTrack = *source.Track(track.SourceTrackId);
     const uint32_t count = sourceTrack.GetNumberOfSamples();
     const uint64_t trackEnd =
@@ -397,6 +432,8 @@ HRESULT TProducerMp4Lossless::CopyClipSamples() {
 }
 
 uint64_t TProducerMp4Lossless::MinimumDuration(const TTrackCopy& track) const {
+  // A text is shown for as long as its sample lasts, whatever its neighbours last.
+  if (track.First->IsTimedText) return 1;
   if (track.OutputFixedDuration != iso::MP4_INVALID_DURATION && track.OutputFixedDuration != 0)
     return track.OutputFixedDuration;
   if (track.First->IsVideo && track.First->FrameRate > 0) {
@@ -427,6 +464,9 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
   // Where the sample would end if every track ran exactly in step with the clip offset.
   const int64_t ideal = static_cast<int64_t>(start) - static_cast<int64_t>(clipStart_) +
                         static_cast<int64_t>(clipOffset_) + static_cast<int64_t>(length);
+  if (track.First->IsTimedText) {
+    if (const HRESULT hr = FillTimedTextGap(track, ideal - static_cast<int64_t>(length)); Failed(hr)) return hr;
+  }
 
   uint64_t duration = RescaleTime(sample.duration, track.SourceTimeScale, track.OutputTimeScale);
   const int64_t renderingOffset = RescaleSigned(sample.renderingOffset, track.SourceTimeScale, track.OutputTimeScale);
@@ -463,14 +503,33 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
     track.FirstRenderingOffset =
         RescaleSigned(sourceTrack.GetSampleRenderingOffset(1), track.SourceTimeScale, track.OutputTimeScale);
   }
-  if (!output_->WriteSample(track.OutputTrackId, sample.bytes, duration, renderingOffset, sample.isSyncSample,
-                            &error)) {
+  return WriteOutputSample(track, sample.bytes, duration, renderingOffset, sample.isSyncSample);
+}
+
+HRESULT TProducerMp4Lossless::WriteOutputSample(const TTrackCopy& track, std::span<const uint8_t> bytes,
+                                                uint64_t duration, int64_t renderingOffset, bool isSync) {
+  std::string error;
+  if (!output_->WriteSample(track.OutputTrackId, bytes, duration, renderingOffset, isSync, &error)) {
     StatusFailure(" : Could not write output file : " + error);
     return E_FAIL;
   }
   // From the first sample on the destination holds something worth keeping, whatever happens
   // later; a run that ends before it leaves no file.
   OutputCreated = false;
+  return S_OK;
+}
+
+HRESULT TProducerMp4Lossless::FillTimedTextGap(TTrackCopy& track, int64_t startUs) {
+  const auto positionUs = static_cast<int64_t>(RescaleTime(track.OutputPosition, track.OutputTimeScale, kMicroseconds));
+  if (startUs <= positionUs + static_cast<int64_t>(kDriftTolerance)) return S_OK;
+  const uint64_t gap = RescaleTime(static_cast<uint64_t>(startUs - positionUs), kMicroseconds, track.OutputTimeScale);
+  // A chapter runs on until the next one begins; a subtitle must be followed by an empty sample,
+  // or it would stay on screen (or the one after it come early).
+  if (!(track.First->IsChapterList && track.AnyWritten && output_->LengthenLastSample(track.OutputTrackId, gap))) {
+    const HRESULT hr = WriteOutputSample(track, EmptyTimedTextSample(track.First->MediaDataName), gap, 0, true);
+    if (Failed(hr)) return hr;
+  }
+  track.OutputPosition += gap;
   return S_OK;
 }
 
@@ -500,6 +559,7 @@ HRESULT TProducerMp4Lossless::CloseOutput(HRESULT result) {
       result = E_FAIL;
     }
   }
+  for (const iso::RawBox& box : WithMovieChapters(movieMetadata_, chapters_)) output_->AddMovieBox(box);
   std::string error;
   if (!output_->Close(&error)) {
     StatusFailure(" : Could not close output file : " + error);

@@ -16,6 +16,7 @@
 #include "mp4/iso/iso_writer.h"
 #include "mp4/mp4_file_info.h"
 #include "mp4/mp4_source_reader.h"
+#include "mp4/movie_chapters.h"
 #include "produce/producer_base.h"
 
 namespace korvel {
@@ -76,6 +77,12 @@ private:
   TPictureRun FindPictureRun(const TTrackCopy& video) const;
   HRESULT CopyClipSamples();
   HRESULT CopySample(TTrackCopy& track);
+  HRESULT WriteOutputSample(const TTrackCopy& track, std::span<const uint8_t> bytes, uint64_t duration,
+                            int64_t renderingOffset, bool isSync);
+  // Fills the output track up to startUs (output microseconds) with an empty text sample.
+  HRESULT FillTimedTextGap(TTrackCopy& track, int64_t startUs);
+  // Writes the first file's 'chap' references between the output's tracks.
+  void LinkChapterLists();
   // A clip's video starts on a key frame that may open an open GOP: the pictures decoded after it
   // but shown before it lean on the GOP before the cut and are left out, and an HEVC CRA picture
   // becomes a broken link that starts a new coded sequence. Returns the source duration the
@@ -92,6 +99,8 @@ private:
   QdMediaInfo firstMedia_;
   std::unique_ptr<iso::IsoWriter> output_;
   std::vector<TTrackCopy> tracks_;  // the lead track first
+  std::vector<iso::RawBox> movieMetadata_;  // the first file's, written when the output closes
+  std::vector<MovieChapter> chapters_;      // of the clips copied so far, in output time
   bool hasVideo_ = false;
 
   int32_t clipStartMs_ = 0;

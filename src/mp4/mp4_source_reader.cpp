@@ -5,8 +5,6 @@
 
 #include "base/picture_turn.h"
 
-#include <algorithm>
-
 namespace korvel {
 namespace {
 
@@ -53,6 +51,16 @@ void TMp4SourceReader::ReadFileInfo(SMP4FileInfo* target) {
     if (const iso::IsoTrack* track = source_->Track(source_->FindTrackId(index)))
       info.Tracks[index] = ReadTrackInfo(*track, index);
   }
+  MarkChapterLists(info);
+}
+
+void TMp4SourceReader::MarkChapterLists(SMP4FileInfo& info) const {
+  for (uint32_t index = 0; index < info.TrackCount(); ++index) {
+    const iso::IsoTrack* track = source_->Track(source_->FindTrackId(index));
+    const iso::MP4TrackId chapters = track ? track->GetChapterTrackId() : iso::MP4_INVALID_TRACK_ID;
+    for (const auto& listed : info.Tracks)
+      if (listed && chapters != iso::MP4_INVALID_TRACK_ID && listed->TrackId == chapters) listed->IsChapterList = true;
+  }
 }
 
 void TMp4SourceReader::CloseSource() { source_.reset(); }
@@ -76,6 +84,7 @@ std::unique_ptr<SMP4TrackInfo> ReadTrackInfo(const iso::IsoTrack& track, uint32_
   info->MediaDataName = track.GetMediaDataName();
   info->Language = track.GetLanguage();
   info->Classify();
+  info->Enabled = track.IsEnabled();
   info->BitRate = track.GetBitRate();
   if (info->IsVideo || info->TrackType == kMp4TrackSubtitle) {
     info->Width = track.GetVideoWidth();

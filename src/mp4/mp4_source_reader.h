@@ -32,6 +32,9 @@ public:
   const SMP4FileInfo& CurrentInfo() const { return *current_; }
 
 private:
+  // Marks the tracks that another track's 'chap' reference names.
+  void MarkChapterLists(SMP4FileInfo& info) const;
+
   std::unique_ptr<iso::IsoFile> source_;
   std::unique_ptr<SMP4FileInfo> current_;
 };

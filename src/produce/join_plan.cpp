@@ -1,10 +1,12 @@
 #include "produce/join_plan.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <system_error>
 
 #include "mediainfo/same_format.h"
+#include "mediainfo/streams_left_out.h"
 #include "produce/work_root.h"
 
 namespace korvel {
@@ -32,6 +34,7 @@ TJoinPlan PlanJoin(const TClipList& clips, const TMediaAnalyzer& analyze) {
       plan.Problem = "cannot describe " + file.string() + ": no analyzer accepts this file";
       return plan;
     }
+    if (added) std::ranges::copy(StreamsLeftOut(info), std::back_inserter(plan.LeftOut));
     plan.Totals[static_cast<size_t>(i)] = info.Duration;
     if (plan.ReferenceIndex < 0) {
       plan.ReferenceIndex = i;

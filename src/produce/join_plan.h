@@ -30,6 +30,9 @@ struct TJoinPlan {
   // FFmpeg engine joins: it measures each file itself, and only that measurement leaves its
   // cut where the clip says.
   std::vector<int32_t> Totals;
+  // The streams of the clips' files that the output cannot hold, one line each
+  // ("FILE: stream 4 (other, rtp )"), in clip order.
+  std::vector<std::string> LeftOut;
 
   bool Joinable() const { return Verdict == kJoinable; }
 };

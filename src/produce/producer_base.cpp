@@ -54,7 +54,12 @@ void TProducerBase::SumClipDurations() {
   DoneDuration = 0;
 }
 
-void TProducerBase::StatusInitializing() { Status(LangStr("Base", "Initialization") + " ..."); }
+void TProducerBase::StatusInitializing() {
+  Status(LangStr("Base", "Initialization") + " ...");
+  if (LeftOut.empty()) return;
+  StatusIndented(LangStr("Base", "LeftOut"), 1);
+  for (const std::string& stream : LeftOut) StatusIndented(stream, 2);
+}
 
 void TProducerBase::StatusInitialized() {
   Status(LangJoin(LangStr("Base", "Completed"), LangStr("Base", "Initialization")));

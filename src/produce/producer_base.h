@@ -88,6 +88,8 @@ protected:
   std::filesystem::path DestName;
   // Owned by the thread; the producer writes each job's ActualStart.
   std::span<TClipJob> ClipJobs;
+  // Streams the output cannot hold, named right after the first status line.
+  std::span<const std::string> LeftOut;
 
 private:
   friend class TProducerThread;

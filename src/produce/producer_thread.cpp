@@ -99,6 +99,7 @@ void TProducerThread::AttachProducer(TProducerBase& producer) {
   producer.SourceName = SourceName;
   producer.DestName = DestName;
   producer.ClipJobs = clipJobs_;
+  producer.LeftOut = LeftOut;
   std::lock_guard lock(producerLock_);
   producer_ = &producer;
   if (stopRequested_) producer.RequestStop();

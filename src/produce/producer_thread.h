@@ -40,6 +40,9 @@ public:
   bool VerifyAfterRun = false;
   std::function<void(int32_t)> OnVerifyProgress;
 
+  // Streams of the clips' files the output cannot hold: the run names them as it starts.
+  std::vector<std::string> LeftOut;
+
   void AddClipJob(const std::filesystem::path& fileName, int32_t start, int32_t end, int32_t total);
   const std::vector<TClipJob>& ClipJobs() const { return clipJobs_; }
 

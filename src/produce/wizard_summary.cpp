@@ -46,4 +46,12 @@ std::vector<std::string> ClipSummaryLines(const TClipList& clips) {
   return lines;
 }
 
+std::vector<std::string> LeftOutLines(const std::vector<std::string>& leftOut) {
+  if (leftOut.empty()) return {};
+  std::vector<std::string> lines{LangStr("Base", "LeftOut")};
+  for (const std::string& stream : leftOut) lines.push_back("  " + stream);
+  lines.push_back("");
+  return lines;
+}
+
 }  // namespace korvel

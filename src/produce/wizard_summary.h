@@ -25,6 +25,10 @@ std::vector<std::string> PathLines(const std::string& word, const std::string& d
 // "Clip N : <duration> (<start> - <end>)  <file name>", "".
 std::vector<std::string> ClipSummaryLines(const TClipList& clips);
 
+// "Left out, the output cannot carry it:", one indented line per stream, ""; nothing when no
+// stream is left out.
+std::vector<std::string> LeftOutLines(const std::vector<std::string>& leftOut);
+
 // The line that separates the summary from the run's own lines in a log.
 inline constexpr const char* kSummarySeparator = "--------------------";
 

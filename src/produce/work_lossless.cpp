@@ -16,11 +16,13 @@ void TWorkLossless::Follow(const TJoinPlan& plan) {
   Kind = plan.Reference.Kind;
   SubKind = plan.Reference.SubKind;
   ClipTotals = plan.Totals;
+  LeftOut = plan.LeftOut;
 }
 
 bool TWorkLossless::Run() {
   return Start(EngineFor(Kind, SubKind), [this](TProducerThread& thread) {
     if (!ClipList) return;
+    thread.LeftOut = LeftOut;
     for (int32_t i = 0; i < ClipList->Count(); ++i) {
       const TClipItem& clip = *ClipList->Get(i);
       const size_t index = static_cast<size_t>(i);

@@ -89,8 +89,10 @@ public:
   // Each clip's source length in milliseconds, in list order; a clip without an entry hands
   // its own TotalTime to the engine.
   std::vector<int32_t> ClipTotals;
+  // Streams the output cannot hold, said at the start of the run (see TJoinPlan::LeftOut).
+  std::vector<std::string> LeftOut;
 
-  // Takes the kind, the sub-kind and the source lengths a plan found.
+  // Takes the kind, the sub-kind, the source lengths and the streams left out that a plan found.
   void Follow(const TJoinPlan& plan);
 
   static TEngine EngineFor(uint8_t kind, uint8_t subKind);

@@ -10,6 +10,7 @@ struct ClassifyCase {
   const char* type;
   const char* codec;
   bool video, audio, supported, skipped;
+  bool carried;  // written to the output: what is supported, and timed text
 };
 
 class Mp4FileInfoClassifyTest : public testing::TestWithParam<ClassifyCase> {};
@@ -24,22 +25,25 @@ TEST_P(Mp4FileInfoClassifyTest, TypeAndCodecDecideWhatTheProducerDoesWithATrack)
   EXPECT_EQ(track.IsAudio, c.audio);
   EXPECT_EQ(track.Supported, c.supported);
   EXPECT_EQ(track.Skipped, c.skipped);
+  EXPECT_EQ(track.Carried(), c.carried);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mp4Tracks, Mp4FileInfoClassifyTest,
-    testing::Values(ClassifyCase{"vide", "avc1", true, false, true, false},
-                    ClassifyCase{"vide", "mp4v", true, false, true, false},
-                    ClassifyCase{"vide", "SVQ3", true, false, false, false},
-                    ClassifyCase{"vide", "AVC1", true, false, false, false},  // names compare exactly
-                    ClassifyCase{"VIDE", "avc1", false, false, false, true},
-                    ClassifyCase{"soun", "mp4a", false, true, true, false},
-                    ClassifyCase{"soun", "ac-3", false, true, true, false},
-                    ClassifyCase{"soun", "samr", false, true, false, false},
-                    ClassifyCase{"soun", "avc1", false, true, false, false},  // a video codec in an audio track
-                    ClassifyCase{"sbtl", "tx3g", false, false, false, true},
-                    ClassifyCase{"text", "text", false, false, false, true},
-                    ClassifyCase{"hint", "rtp ", false, false, false, true}));
+    testing::Values(ClassifyCase{"vide", "avc1", true, false, true, false, true},
+                    ClassifyCase{"vide", "mp4v", true, false, true, false, true},
+                    ClassifyCase{"vide", "SVQ3", true, false, false, false, true},
+                    ClassifyCase{"vide", "AVC1", true, false, false, false, true},  // names compare exactly
+                    ClassifyCase{"VIDE", "avc1", false, false, false, true, false},
+                    ClassifyCase{"soun", "mp4a", false, true, true, false, true},
+                    ClassifyCase{"soun", "ac-3", false, true, true, false, true},
+                    ClassifyCase{"soun", "samr", false, true, false, false, true},
+                    ClassifyCase{"soun", "avc1", false, true, false, false, true},  // a video codec in an audio track
+                    ClassifyCase{"sbtl", "tx3g", false, false, true, true, true},
+                    ClassifyCase{"text", "text", false, false, true, true, true},  // a chapter list
+                    ClassifyCase{"subt", "wvtt", false, false, true, true, true},
+                    ClassifyCase{"sbtl", "stpp", false, false, false, true, false},  // XML timed text is not cut
+                    ClassifyCase{"hint", "rtp ", false, false, false, true, false}));
 
 TEST(Mp4FileInfoTest, Ac3ChannelsFollowTheCodingModeAndTheLowFrequencyBit) {
   const int32_t fullBandwidth[8] = {2, 1, 2, 3, 3, 4, 4, 5};

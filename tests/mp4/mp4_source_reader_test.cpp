@@ -26,6 +26,8 @@ struct FakeTrack : iso::IsoTrack {
   std::vector<Bytes> sps, pps;
 
   iso::MP4TrackId GetId() const override { return 7; }
+  bool IsEnabled() const override { return true; }
+  iso::MP4TrackId GetChapterTrackId() const override { return iso::MP4_INVALID_TRACK_ID; }
   std::string GetType() const override { return type; }
   std::string GetMediaDataName() const override { return codec; }
   std::string GetLanguage() const override { return language; }
@@ -119,6 +121,8 @@ TEST(Mp4FileInfoReaderTest, SubtitlesGetAFrameButAreSkippedWithoutConfiguration)
   EXPECT_FALSE(info->IsVideo);
   EXPECT_FALSE(info->IsAudio);
   EXPECT_TRUE(info->Skipped);
+  EXPECT_TRUE(info->IsTimedText);
+  EXPECT_TRUE(info->Carried());
   EXPECT_EQ(info->Width, 640);
   EXPECT_EQ(info->Height, 48);
   EXPECT_EQ(info->FrameRate, 1.5);

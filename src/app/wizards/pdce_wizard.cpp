@@ -20,6 +20,7 @@
 #include "lang/lang.h"
 #include "mediainfo/analyze_media_file.h"
 #include "mediainfo/container_kind.h"
+#include "mediainfo/streams_left_out.h"
 #include "produce/join_plan.h"
 #include "produce/wizard_summary.h"
 #include "project/clip_list.h"
@@ -126,6 +127,7 @@ void TPdceWizardW::SetClipList(const TClipList* clips) {
   clips_ = clips;
   kind_ = 0;
   subKind_ = 0;
+  leftOut_.clear();
   extension_.clear();
   source_.clear();
   sourceReadOnly_ = false;
@@ -139,6 +141,7 @@ void TPdceWizardW::SetClipList(const TClipList* clips) {
     if (AnalyzeMediaFile(source_, info)) {
       kind_ = info.Kind;
       subKind_ = info.SubKind;
+      leftOut_ = StreamsLeftOut(info);
     }
     extension_ = KindExtension(kind_, subKind_);
   }
@@ -153,16 +156,16 @@ void TPdceWizardW::ShowDestination() {
   const std::string shown = destination_.empty() ? "" : DisplayPath(destination_, UserFolderNames());
   NewFileFull->setText(ToQt(DisplayFolder(shown)));
   NewFileName->setText(ToQt(destination_.filename()));
-  std::vector<std::string> lines = ModeLines(ProduceModeText(), kind_, subKind_);
-  if (clips_) Append(lines, ClipSummaryLines(*clips_));
-  SetLines(DestInfo, lines);
+  SetLines(DestInfo, SummaryLines(false));
   UpdateButtons();
 }
 
-std::vector<std::string> TPdceWizardW::SummaryLines() const {
+std::vector<std::string> TPdceWizardW::SummaryLines(bool withDestination) const {
   std::vector<std::string> lines = ModeLines(ProduceModeText(), kind_, subKind_);
-  Append(lines, PathLines(LangStr("Korvel1", "Destination"), DisplayPath(destination_, UserFolderNames())));
+  if (withDestination)
+    Append(lines, PathLines(LangStr("Korvel1", "Destination"), DisplayPath(destination_, UserFolderNames())));
   if (clips_) Append(lines, ClipSummaryLines(*clips_));
+  Append(lines, LeftOutLines(leftOut_));
   return lines;
 }
 
@@ -195,6 +198,7 @@ void TPdceWizardW::Produce() {
     RefuseRun(SummaryLines(), plan.Problem);
     return;
   }
+  leftOut_ = plan.LeftOut;
   auto job = std::make_unique<TWorkLossless>(MainThread(), Engines());
   job->ClipList = clips_;
   job->Follow(plan);

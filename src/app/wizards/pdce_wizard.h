@@ -48,11 +48,14 @@ private:
   void Produce();
   // The three status lines scroll up; the newest is the third, in bold.
   void PushStatusLine(const QString& text);
-  std::vector<std::string> SummaryLines() const;
+  // What the wizard will do; the page above the destination fields leaves out the destination.
+  std::vector<std::string> SummaryLines(bool withDestination = true) const;
 
   const TClipList* clips_ = nullptr;
   uint8_t kind_ = 0;
   uint8_t subKind_ = 0;
+  // Streams the output cannot hold: of the first file until a run, of every clip's file after.
+  std::vector<std::string> leftOut_;
   std::string extension_;
   std::filesystem::path source_;
   bool sourceReadOnly_ = false;

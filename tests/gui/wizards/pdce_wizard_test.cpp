@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -42,13 +43,13 @@ class PdceWizardTest : public QObject {
 
   static QString ShownName(TPdceWizardW& wizard) { return Part<QLineEdit>(wizard, "NewFileName")->text(); }
 
-  // One clip of an AVI file in a fresh folder: the whole file.
+  // One clip of a fixture in a fresh folder, an AVI file unless named: its first two seconds.
   struct OneClip {
     TempDir dir;
     std::unique_ptr<TClipList> clips;
-    OneClip() {
-      CopyFixture("avi_xvid_mp3.avi", dir / "a.avi");
-      clips = MakeClips({{dir / "a.avi", 0, 2000}});
+    explicit OneClip(const char* fixture = "avi_xvid_mp3.avi", const char* name = "a.avi") {
+      CopyFixture(fixture, dir / name);
+      clips = MakeClips({{dir / name, 0, 2000}});
     }
   };
 
@@ -372,6 +373,16 @@ private slots:
     QCOMPARE(Part<QLabel>(wizard, "StatusLine3")->text(), QString("Failure"));
     QVERIFY(Button(wizard, "BtnProduce")->isEnabled());
     QVERIFY(!fs::exists(wizard.Destination()));
+  }
+
+  // What the output cannot hold is said on the first page, before anything is written.
+  void AStreamTheOutputCannotHoldIsNamedOnTheFirstPage() {
+    const OneClip clip("mp4_h264_timecode.mp4", "tc.mp4");
+    TPdceWizardW wizard;
+    wizard.SetClipList(clip.clips.get());
+    const QString summary = Part<QPlainTextEdit>(wizard, "DestInfo")->toPlainText();
+    QVERIFY2(summary.contains("Left out, the output cannot carry it:\n  tc.mp4: stream 1 (other, tmcd)"),
+             qPrintable(summary));
   }
 
   void TheSaveDialogRefusesAClipsSource() {
