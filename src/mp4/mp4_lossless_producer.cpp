@@ -184,6 +184,10 @@ bool TProducerMp4Lossless::AddOutputTrack(TTrackCopy& track) {
   if (track.OutputTrackId == iso::MP4_INVALID_TRACK_ID) track.OutputTrackId = AddTrackFallback(track, *sourceTrack);
   if (track.OutputTrackId == iso::MP4_INVALID_TRACK_ID) return false;
   output_->SetTrackEnabled(track.OutputTrackId, info.Enabled);
+  // The first file's own composition delay, that of its first picture, which the edit list takes
+  // off: every clip's first picture is shown that long after its decode time.
+  track.FirstRenderingOffset =
+      RescaleSigned(sourceTrack->GetSampleRenderingOffset(1), info.TimeScale, track.OutputTimeScale);
   track.OutputFixedDuration = iso::MP4_INVALID_DURATION;
   if (info.FixedSampleDuration != kMp4NoFixedSampleDuration) {
     track.OutputFixedDuration = RescaleTime(info.FixedSampleDuration, info.TimeScale, track.OutputTimeScale);
@@ -290,6 +294,8 @@ void TProducerMp4Lossless::FindClipStart(TClipJob& job) {
       lead.CurrentSampleId = n - 1;
     }
   }
+  lead.OpeningShift = hasVideo_ && !lead.Finished ? OpeningShift(lead) : 0;
+  clipStart_ += RescaleTime(lead.OpeningShift, lead.SourceTimeScale, kMicroseconds);
   if (clipStart_ != 0) {
     // The other tracks begin with their first sample at or after the lead's start.
     for (size_t i = 1; i < tracks_.size(); ++i) {
@@ -452,7 +458,7 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
                   std::to_string(track.SourceTrackId) + " : " + error);
     return E_FAIL;
   }
-  if (std::exchange(track.OpensClip, false) && track.First->IsVideo) sample.duration += OpenVideoClip(track);
+  if (std::exchange(track.OpensClip, false) && track.First->IsVideo) OpenVideoClip(track);
   if (sample.duration == 0) {
     // Nothing to place in time; move on so that the copy still advances.
     track.EndTime += kDriftTolerance;
@@ -496,13 +502,7 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
 
   track.OutputPosition = position;
   outputEnd_ = std::max(outputEnd_, RescaleTime(position, track.OutputTimeScale, kMicroseconds));
-  if (!track.AnyWritten) {
-    track.AnyWritten = true;
-    // The source's own composition delay, that of its first picture: an open GOP's key frame is
-    // shown later after its decode time, and its sound with it.
-    track.FirstRenderingOffset =
-        RescaleSigned(sourceTrack.GetSampleRenderingOffset(1), track.SourceTimeScale, track.OutputTimeScale);
-  }
+  track.AnyWritten = true;
   return WriteOutputSample(track, sample.bytes, duration, renderingOffset, sample.isSyncSample);
 }
 
@@ -533,18 +533,45 @@ HRESULT TProducerMp4Lossless::FillTimedTextGap(TTrackCopy& track, int64_t startU
   return S_OK;
 }
 
-uint64_t TProducerMp4Lossless::OpenVideoClip(TTrackCopy& track) {
-  iso::MP4Sample& sample = track.Sample;
-  if (track.HevcFraming) RewriteHevcCraAsBrokenLink(sample.bytes, *track.HevcFraming);
-  const iso::IsoTrack& sourceTrack = *reader_.Source()->Track(track.SourceTrackId);
+TProducerMp4Lossless::TLeadingPictures TProducerMp4Lossless::LeadingPictures(const TTrackCopy& video,
+                                                                             iso::MP4SampleId key,
+                                                                             iso::MP4SampleId last) const {
+  const iso::IsoTrack& sourceTrack = *reader_.Source()->Track(video.SourceTrackId);
   const auto shown = [&](iso::MP4SampleId id) {
     return static_cast<int64_t>(sourceTrack.GetSampleTime(id)) + sourceTrack.GetSampleRenderingOffset(id);
   };
-  const int64_t keyShown = static_cast<int64_t>(sample.startTime) + sample.renderingOffset;
-  uint64_t skipped = 0;
-  while (track.CurrentSampleId < track.LastSampleId && shown(track.CurrentSampleId + 1) < keyShown)
-    skipped += sourceTrack.GetSampleDuration(++track.CurrentSampleId);
-  return skipped;
+  TLeadingPictures leading;
+  for (iso::MP4SampleId id = key + 1; id <= last && shown(id) < shown(key); ++id) {
+    ++leading.count;
+    leading.duration += sourceTrack.GetSampleDuration(id);
+  }
+  return leading;
+}
+
+uint64_t TProducerMp4Lossless::OpeningShift(const TTrackCopy& video) const {
+  const iso::IsoTrack& sourceTrack = *reader_.Source()->Track(video.SourceTrackId);
+  const iso::MP4SampleId key = video.CurrentSampleId + 1;
+  if (key > sourceTrack.GetNumberOfSamples()) return 0;
+  const int64_t delay = RescaleSigned(video.FirstRenderingOffset, video.OutputTimeScale, video.SourceTimeScale);
+  const int64_t beyond = sourceTrack.GetSampleRenderingOffset(key) - delay;
+  if (beyond <= 0) return 0;
+  // The key frame keeps a tick of its own.
+  const uint64_t room =
+      sourceTrack.GetSampleDuration(key) +
+      LeadingPictures(video, key, std::min(sourceTrack.GetNumberOfSamples(), key + kReorderDepth)).duration;
+  return std::min(static_cast<uint64_t>(beyond), room - 1);
+}
+
+void TProducerMp4Lossless::OpenVideoClip(TTrackCopy& track) {
+  iso::MP4Sample& sample = track.Sample;
+  if (track.HevcFraming) RewriteHevcCraAsBrokenLink(sample.bytes, *track.HevcFraming);
+  const TLeadingPictures skipped = LeadingPictures(track, track.CurrentSampleId, track.LastSampleId);
+  track.CurrentSampleId += skipped.count;
+  const uint64_t kept = sample.duration + skipped.duration;
+  const uint64_t shift = std::min(track.OpeningShift, kept - 1);
+  sample.startTime += shift;
+  sample.renderingOffset -= static_cast<int64_t>(shift);
+  sample.duration = kept - shift;
 }
 
 HRESULT TProducerMp4Lossless::CloseOutput(HRESULT result) {

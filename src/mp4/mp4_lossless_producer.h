@@ -47,6 +47,7 @@ private:
     bool Finished = false;
     // The next sample copied is the clip's first.
     bool OpensClip = false;
+    uint64_t OpeningShift = 0;  // video, source units: see OpeningShift()
     // HEVC video: how the source frames its NAL units, so that a clip starting on a CRA picture
     // can start a new coded sequence.
     std::optional<HevcLengthSize> HevcFraming;
@@ -85,10 +86,20 @@ private:
   void LinkChapterLists();
   // A clip's video starts on a key frame that may open an open GOP: the pictures decoded after it
   // but shown before it lean on the GOP before the cut and are left out, and an HEVC CRA picture
-  // becomes a broken link that starts a new coded sequence. Returns the source duration the
-  // left-out pictures took, which the key frame's sample takes over so that the pictures after
-  // them keep their times.
-  uint64_t OpenVideoClip(TTrackCopy& track);
+  // becomes a broken link that starts a new coded sequence. The key frame's sample takes over
+  // the decode time the left-out pictures took, less its opening shift.
+  void OpenVideoClip(TTrackCopy& track);
+  // The pictures after key, up to last, that are shown before it, and the decode time they take.
+  struct TLeadingPictures {
+    uint32_t count = 0;
+    uint64_t duration = 0;
+  };
+  TLeadingPictures LeadingPictures(const TTrackCopy& video, iso::MP4SampleId key, iso::MP4SampleId last) const;
+  // How much later than its source decode time the clip's first picture is decoded (source
+  // units): a key frame shown longer after its decode time than the output's first picture would
+  // leave a stretch without pictures at the clip's start, so it is decoded later, in the time
+  // its left-out pictures took, and the clip starts there.
+  uint64_t OpeningShift(const TTrackCopy& video) const;
   HRESULT CloseOutput(HRESULT result);
   uint64_t MinimumDuration(const TTrackCopy& track) const;
   void StatusFailure(const std::string& tail);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,24 @@ std::vector<int> PictureTypes(const std::filesystem::path& file, const std::file
   return types;
 }
 
+// The longest stretch between two pictures shown one after the other, in pictures of the
+// stream's usual spacing.
+double LongestPictureGap(const std::filesystem::path& file) {
+  std::vector<double> shown;
+  std::istringstream lines(
+      test::RunCommand("ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 " + Quoted(file))
+          .out);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) shown.push_back(std::stod(line));
+  std::ranges::sort(shown);
+  std::vector<double> gaps;
+  for (size_t i = 1; i < shown.size(); ++i) gaps.push_back(shown[i] - shown[i - 1]);
+  if (gaps.empty()) return 0;
+  std::vector<double> sorted = gaps;
+  std::ranges::nth_element(sorted, sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2));
+  return *std::ranges::max_element(gaps) / sorted[sorted.size() / 2];
+}
+
 struct HevcJoinCase {
   const char* name;
   const char* fixture;
@@ -62,13 +81,17 @@ TEST_P(HevcJoin, ASecondClipOnACraPictureStartsANewSequenceAndDecodesCleanly) {
   ASSERT_TRUE(std::ranges::any_of(before, IsRasl)) << "the fixture has no open GOP";
 
   const auto out = dir / c.output;
-  // The MP4 engine leaves a gap in the pictures' times after the first clip's last CRA picture,
-  // which the output check reports as a second clip too long; this test looks at the coded
-  // sequence, so the check is left out.
+  // Under B-pyramids the MP4 engine ends the second clip with three pictures past its end, which
+  // every picture shown before the end leans on; with the first clip's sound running on, the
+  // output check finds that clip a little long. This test looks at the coded sequence and the
+  // pictures' times, so the check is left out.
   const test::CliRun run = test::RunCli("join -q --no-verify -o " + Quoted(out) + " " + Quoted(source) +
                                         "@1000-4000 " + Quoted(source) + "@2100-6500");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(test::DecodeErrors(out), "");
+  // The CRA picture is shown where the first clip's pictures end: its left-out RASL pictures
+  // leave no stretch without a picture (the sound of the clip before may run on for part of one).
+  EXPECT_LT(LongestPictureGap(out), 2.0);
   test::ExpectSoundTiming(out);
 
   // The first clip starts on the file's IDR picture, the second on its CRA picture at 2 s (the
