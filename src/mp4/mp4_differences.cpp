@@ -1,5 +1,6 @@
 #include "mp4/mp4_differences.h"
 
+#include "codec/hevc_config.h"
 #include "lang/lang.h"
 
 namespace korvel {
@@ -16,11 +17,30 @@ bool LookAlike(const QdMediaStream& p, const QdMediaStream& q) {
          p.Height == q.Height && p.SampleRate == q.SampleRate && p.Channels == q.Channels;
 }
 
+bool IsHevc(const QdMediaStream& s) { return s.MediaDataName == "hvc1" || s.MediaDataName == "hev1"; }
+
+// The fields of two HEVC configurations that differ, each a row of its own; false when none of
+// them does (or a record cannot be read), and the configurations differ elsewhere.
+bool AddHevcConfigRows(const QdMediaStream& p, const QdMediaStream& q, TDifferenceRows& rows) {
+  if (!IsHevc(p) || !IsHevc(q)) return false;
+  const std::optional<HevcConfigFields> a = ReadHevcConfigFields(p.Extra1);
+  const std::optional<HevcConfigFields> b = ReadHevcConfigFields(q.Extra1);
+  if (!a || !b || *a == *b) return false;
+  const auto row = [&](const char* label, std::string (*text)(const HevcConfigFields&)) {
+    if (text(*a) != text(*b)) rows.Add(std::string("HEVC ") + label, text(*a), text(*b));
+  };
+  row("Profile", HevcProfileText);
+  row("Level", HevcLevelText);
+  row("Chroma format", HevcChromaText);
+  row("Bit depth", HevcBitDepthText);
+  return true;
+}
+
 void AddHiddenDifferences(const QdMediaStream& p, const QdMediaStream& q, const std::string& word,
                           TDifferenceRows& rows) {
   const auto name = [&rows](const std::string& label, const std::string& block) { rows.Add(label, block, block); };
   if (p.Format != q.Format) name(word, LangStr("Base", "Format") + " (" + LangStr("Base", "Or") + " Params)");
-  if (p.Extra1 != q.Extra1) name(word, "ES Configuration");
+  if (p.Extra1 != q.Extra1 && !AddHevcConfigRows(p, q, rows)) name(word, "ES Configuration");
   if (p.Extra2 != q.Extra2) name("H264", "Sequence Parameter");
   if (p.Extra3 != q.Extra3) name("H264", "Picture Parameter");
 }
