@@ -106,7 +106,7 @@ const FamilyCase kFamilies[] = {
     {"mp4_h264_bframes.mp4"}, {"gst_h264_aac.mp4"}, {"mov_h264_aac.mov"}, {"ps_mpeg2_mp2.mpg"},
     {"gst_mpeg2_mp2.mpg"}, {"vcd_mpeg1_mp2.mpg"}, {"dvd_mpeg2_ac3.vob"}, {"ts_h264_aac.ts"},
     {"ts_mpeg2_ac3.ts"},   {"gst_h264_aac.ts"},  {"ts_h264_bf2_aac.ts"}, {"ts_hevc_aac.ts"},
-    {"hevc_open_gop.mp4"}, {"hevc_open_gop.mov"},
+    {"hevc_open_gop.mp4"}, {"hevc_open_gop.mov"}, {"m2ts_h264_bf2_ac3.m2ts"}, {"h264_open_gop.mp4"},
 };
 
 class KeyFrameListing : public testing::TestWithParam<FamilyCase> {};
@@ -189,13 +189,13 @@ TEST_P(RealStartOfAClip, IsWhereTheOutputsFirstPictureWasShownInTheSource) {
 }
 
 // Every family, and the shapes whose first key frame is decoded before the container's start
-// (B-frames in a transport stream) or opens an open GOP (disc authoring, x265).
+// (B-frames in a transport stream) or opens an open GOP (disc authoring, x265, x264).
 const char* const kProduced[] = {
     "avi_xvid_mp3.avi", "gst_mpeg4_mp3.avi", "asf_wmv2.wmv",        "mp4_h264_bframes.mp4",
     "mov_h264_aac.mov", "ps_mpeg2_mp2.mpg",  "vcd_mpeg1_mp2.mpg",   "svcd_mpeg2_mp2.mpg",
     "ts_h264_aac.ts",   "gst_h264_aac.ts",   "ts_h264_bf2_aac.ts",  "ts_h264_bf2_ac3.ts",
     "ts_h264_bf2_noaudio.ts", "ts_hevc_aac.ts",    "hevc_open_gop.mp4",  "hevc10_open_gop.mp4",
-    "hevc_open_gop.mov",
+    "hevc_open_gop.mov", "m2ts_h264_bf2_ac3.m2ts", "h264_open_gop.mp4",
 };
 
 std::vector<ClipStartCase> ClipStartCases() {

@@ -29,7 +29,7 @@ TEST(StreamsLeftOut, NameWhatEachEngineCannotCopy) {
       // A DVD's navigation packets have no place in the remuxed program stream.
       {"dvd_mpeg2_ac3.vob", {"dvd_mpeg2_ac3.vob: stream 0 (data)"}},
       {"ts_h264_bf2_ac3.ts", {}},
-      {"h264_open_gop.mov", {}},
+      {"hevc_open_gop.mov", {}},
       {"avi_xvid_mp3.avi", {}},
   };
   for (const Case& c : cases) {
