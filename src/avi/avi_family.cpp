@@ -5,6 +5,8 @@
 #include "avi/avi_media_info.h"
 #include "avi/avi_same_format.h"
 #include "avi/avi_structure_probe.h"
+#include "mediainfo/audio_format_text.h"
+#include "mediainfo/codec_words.h"
 #include "mediainfo/container_kind.h"
 #include "produce/work_root.h"
 
@@ -25,6 +27,27 @@ constexpr TSubKindName kSubKinds[] = {{0, "AVI", "avi"}};
 
 constexpr TJoinEngine kJoinEngine{TEngine::AviLossless, ListAviKeyFrames};
 
+// The codec families of AVI video by the short names codecs go by elsewhere; people also know
+// AVI video by its handler, which follows in brackets.
+constexpr std::pair<std::string_view, std::string_view> kVideoCodecs[] = {
+    {"h264", "h264"}, {"xvid", "mpeg4"}, {"divx", "mpeg4"}, {"fmp4", "mpeg4"}, {"mp43", "msmpeg4v3"},
+    {"mp42", "msmpeg4v2"}, {"mp41", "msmpeg4v1"}, {"wmv2", "wmv2"}, {"wvc1", "vc1"},
+};
+
+// Sound keeps its name, rate and channels in its wave format block.
+TStreamWords AviStreamWords(const QdMediaStream& stream) {
+  if (stream.StreamType == kStreamAudio) {
+    const auto format = WaveFormatWords(stream.Format);
+    return format ? TStreamWords{format->name, format->samplesPerSec, format->channels} : TStreamWords{};
+  }
+  if (stream.StreamType != kStreamVideo || stream.FourCC == 0) return {};
+  const std::string handler = FourCCToText(stream.FourCC);
+  const std::string family = FourCCToText(stream.FourCCClass);
+  for (const auto& [codecFamily, shortName] : kVideoCodecs)
+    if (family == codecFamily) return {CodecWordsOf(shortName) + " (" + handler + ")"};
+  return {handler};
+}
+
 }  // namespace
 
 TMediaFamily AviFamily() {
@@ -38,7 +61,9 @@ TMediaFamily AviFamily() {
           .Comparison = AviComparison(),
           .DifferenceRows = AviDifferenceRows,
           .JoinEngine = AlwaysJoinedBy<kJoinEngine>,
-          .RepairTool = TWorkToolComm::kToolAviReindex};
+          .RepairTool = TWorkToolComm::kToolAviReindex,
+          .RepairWords = "rebuild the index from the frames in the file",
+          .StreamWords = AviStreamWords};
 }
 
 }  // namespace korvel

@@ -5,20 +5,11 @@
 #include "mediainfo/audio_format_text.h"
 #include "avi/avi_media_info.h"
 #include "mediainfo/container_kind.h"
+#include "mediainfo/media_summary.h"
 #include "mediainfo/stream_fields.h"
 
 namespace korvel::cli {
 namespace {
-
-const char* StreamTypeName(uint8_t type) {
-  switch (type) {
-    case kStreamVideo: return "video";
-    case kStreamAudio: return "audio";
-    case kStreamText: return "text";
-    case kStreamData: return "data";
-    default: return "other";
-  }
-}
 
 void PrintValue(const StreamFieldValue& value, std::ostream& out) {
   if (const auto* number = std::get_if<int64_t>(&value)) {

@@ -2,11 +2,16 @@
 
 #include <utility>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 #include "ffmpeg/ffm_differences.h"
 #include "ffmpeg/ffm_media_info.h"
 #include "ffmpeg/ffm_remuxer.h"
 #include "ffmpeg/ffm_same_format.h"
 #include "ffmpeg/mpeg_ps_probe.h"
+#include "mediainfo/codec_words.h"
 #include "mediainfo/container_kind.h"
 #include "produce/work_root.h"
 
@@ -27,6 +32,10 @@ bool FfmCarries(const QdMediaInfo& info, const QdMediaStream& stream) {
 }
 
 constexpr TJoinEngine kJoinEngine{TEngine::FfmLossless, ListFfmKeyFrames, FfmCarries};
+
+TStreamWords FfmStreamWords(const QdMediaStream& stream) {
+  return {CodecWordsOf(avcodec_get_name(static_cast<AVCodecID>(stream.CodecId)))};
+}
 
 constexpr TContainerProbe kProgramStreamProbes[] = {
     {TProbeStrength::Signature, StartsAsMpegStream},
@@ -50,7 +59,9 @@ TMediaFamily MpegStreamFamily(std::string_view name, uint8_t kind, std::vector<s
           .Comparison = FfmComparison(),
           .DifferenceRows = ListFfmDifferences,
           .JoinEngine = JoinedByFfmpeg,
-          .RepairTool = TWorkToolComm::kToolFfmReconstruct};
+          .RepairTool = TWorkToolComm::kToolFfmReconstruct,
+          .RepairWords = "remux it with continuous timestamps",
+          .StreamWords = FfmStreamWords};
 }
 
 }  // namespace

@@ -117,4 +117,10 @@ std::string AudioFormatText(std::span<const uint8_t> format, bool withName, cons
   return (name.empty() ? "" : name + ", ") + DetailsOf(parsed, separators);
 }
 
+std::optional<TWaveFormatWords> WaveFormatWords(std::span<const uint8_t> format) {
+  if (format.size() < kWaveFormatBasicSize) return std::nullopt;
+  const WaveFormat parsed = ParseWaveFormat(format);
+  return TWaveFormatWords{NameOf(parsed), parsed.samplesPerSec, parsed.channels};
+}
+
 }  // namespace korvel

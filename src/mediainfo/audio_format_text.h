@@ -2,6 +2,7 @@
 // A readable text for an audio format block (a WAVEFORMATEX, or the WAVEFORMATEXTENSIBLE that
 // widens it), shared by the analyzers whose streams carry one.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,5 +19,14 @@ inline constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 // basic fields (16 bytes) says "-", as a stream without a format does.
 std::string AudioFormatText(std::span<const uint8_t> format, bool withName,
                             const NumberSeparators& separators = UserNumberSeparators());
+
+// The parts of a format block a person asks about: the format's name (as above), its rate and
+// its channels; nothing for a block too short to hold them.
+struct TWaveFormatWords {
+  std::string name;
+  uint32_t samplesPerSec = 0;
+  uint16_t channels = 0;
+};
+std::optional<TWaveFormatWords> WaveFormatWords(std::span<const uint8_t> format);
 
 }  // namespace korvel

@@ -60,6 +60,13 @@ struct TJoinEngine {
   bool (*carries)(const QdMediaInfo& info, const QdMediaStream& stream) = nullptr;
 };
 
+// What a family reads from a stream's description beyond the fields every family fills.
+struct TStreamWords {
+  std::string codec;        // as people know it ("H.264", "AAC"); "" when the family cannot tell
+  uint32_t sampleRate = 0;  // sound kept elsewhere than in SampleRate and Channels; 0 when not
+  uint32_t channels = 0;
+};
+
 // The JoinEngine of a family that one engine joins whatever the sub-kind.
 template <const TJoinEngine& Engine>
 const TJoinEngine* AlwaysJoinedBy(uint8_t) {
@@ -91,6 +98,10 @@ struct TMediaFamily {
   const TJoinEngine* (*JoinEngine)(uint8_t subKind) = nullptr;
   // The TWorkToolComm tool that repairs the family's files; -1 when none does.
   int32_t RepairTool = -1;
+  // What that tool does, as a description offers it ("rebuild the index").
+  std::string_view RepairWords{};
+  // How a description of the family tells a stream's codec and sound.
+  TStreamWords (*StreamWords)(const QdMediaStream& stream) = nullptr;
 };
 
 // The families in the order the browser and the file dialog offer them.

@@ -1,7 +1,9 @@
 #include "mp4/mp4_family.h"
 
 #include "ffmpeg/ffm_families.h"
+#include "mediainfo/codec_words.h"
 #include "mediainfo/container_kind.h"
+#include "mp4/iso/sample_entry.h"
 #include "mp4/mp4_brand.h"
 #include "mp4/mp4_differences.h"
 #include "mp4/mp4_file_info.h"
@@ -48,6 +50,29 @@ const TJoinEngine* ChooseJoinEngine(uint8_t subKind) {
   return subKind == kSubKindMp4 ? &kMp4JoinEngine : JoinedByFfmpeg(subKind);
 }
 
+// Sample entries by the short names codecs go by elsewhere.
+constexpr std::pair<std::string_view, std::string_view> kSampleEntryCodecs[] = {
+    {"avc1", "h264"}, {"avc3", "h264"}, {"hvc1", "hevc"}, {"hev1", "hevc"}, {"mp4v", "mpeg4"},
+    {"ac-3", "ac3"},  {"ec-3", "eac3"}, {"tx3g", "mov_text"},
+};
+
+// MPEG-4 audio object types of the elementary stream descriptor that carry MP3.
+constexpr uint8_t kObjectTypeMpeg2Layer3 = 0x69;
+constexpr uint8_t kObjectTypeMpeg1Layer3 = 0x6B;
+
+// Only AC-3 sound has its rate in the description's field; AAC keeps it in its decoder
+// configuration.
+TStreamWords Mp4StreamWords(const QdMediaStream& stream) {
+  if (stream.MediaDataName == "mp4a") {
+    const bool mp3 = stream.EsdsObjectType == kObjectTypeMpeg1Layer3 || stream.EsdsObjectType == kObjectTypeMpeg2Layer3;
+    if (mp3) return {CodecWordsOf("mp3")};
+    return {CodecWordsOf("aac"), iso::AudioSpecificConfigSampleRate(ByteView(stream.Extra1))};
+  }
+  for (const auto& [entry, shortName] : kSampleEntryCodecs)
+    if (stream.MediaDataName == entry) return {CodecWordsOf(shortName)};
+  return {stream.MediaDataName};
+}
+
 }  // namespace
 
 TMediaFamily Mp4Family() {
@@ -60,7 +85,8 @@ TMediaFamily Mp4Family() {
           .Analyze = DescribeMp4File,
           .Comparison = Mp4Comparison(),
           .DifferenceRows = ListMp4Differences,
-          .JoinEngine = ChooseJoinEngine};
+          .JoinEngine = ChooseJoinEngine,
+          .StreamWords = Mp4StreamWords};
 }
 
 }  // namespace korvel

@@ -24,6 +24,13 @@ constexpr TSubKindName kSubKinds[] = {{0, "ASF (WMV)", "wmv"}};
 
 constexpr TJoinEngine kJoinEngine{TEngine::WmvLossless, ListWmvKeyFrames};
 
+// The codec's own name; a sound codec's description tells its rate and channels, which the
+// stream's fields do not.
+TStreamWords WmvStreamWords(const QdMediaStream& stream) {
+  if (stream.StreamType != kStreamAudio || stream.CodecDesc.empty()) return {stream.CodecName};
+  return {stream.CodecName + " (" + stream.CodecDesc + ")"};
+}
+
 }  // namespace
 
 TMediaFamily WmvFamily() {
@@ -37,7 +44,9 @@ TMediaFamily WmvFamily() {
           .Comparison = WmvComparison(),
           .DifferenceRows = ListWmvDifferences,
           .JoinEngine = AlwaysJoinedBy<kJoinEngine>,
-          .RepairTool = TWorkToolComm::kToolWmvReconstruct};
+          .RepairTool = TWorkToolComm::kToolWmvReconstruct,
+          .RepairWords = "rewrite the file with a new index",
+          .StreamWords = WmvStreamWords};
 }
 
 }  // namespace korvel

@@ -185,9 +185,18 @@ std::optional<EsDescriptorInfo> ParseEsDescriptor(ByteView descriptors, std::str
   return std::nullopt;
 }
 
-uint8_t AudioSpecificConfigChannels(ByteView asc) {
-  // Bits: object type (5, or 5 + 6 after the escape 31), frequency index (4, or 4 + 24 after
-  // the escape 15), then the channel configuration (4).
+namespace {
+
+struct AudioSpecificConfigHead {
+  uint32_t sampleRate = 0;  // 0 for a reserved frequency index
+  std::optional<uint32_t> channelConfiguration;
+};
+
+// Bits: object type (5, or 5 + 6 after the escape 31), frequency index (4, or 4 + 24 after the
+// escape 15, which gives the rate itself), then the channel configuration (4).
+std::optional<AudioSpecificConfigHead> ReadAudioSpecificConfigHead(ByteView asc) {
+  static constexpr uint32_t kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                        22050, 16000, 12000, 11025, 8000,  7350};
   uint64_t bits = 0;
   size_t have = 0;
   for (size_t i = 0; i < 6; ++i) {
@@ -204,14 +213,35 @@ uint8_t AudioSpecificConfigChannels(ByteView asc) {
     return value;
   };
   const auto objectType = field(5);
-  if (!objectType) return 0;
+  if (!objectType) return std::nullopt;
   if (*objectType == 31) pos += 6;
   const auto frequency = field(4);
-  if (!frequency) return 0;
-  if (*frequency == 15) pos += 24;
-  const auto channels = field(4);
-  if (!channels || *channels == 0 || *channels > 7) return 0;
-  return static_cast<uint8_t>(*channels == 7 ? 8 : *channels);
+  if (!frequency) return std::nullopt;
+  AudioSpecificConfigHead head;
+  if (*frequency == 15) {
+    const auto rate = field(24);
+    if (!rate) return std::nullopt;
+    head.sampleRate = *rate;
+  } else if (*frequency < std::size(kRates)) {
+    head.sampleRate = kRates[*frequency];
+  }
+  head.channelConfiguration = field(4);
+  return head;
+}
+
+}  // namespace
+
+uint8_t AudioSpecificConfigChannels(ByteView asc) {
+  const auto head = ReadAudioSpecificConfigHead(asc);
+  if (!head || !head->channelConfiguration) return 0;
+  const uint32_t channels = *head->channelConfiguration;
+  if (channels == 0 || channels > 7) return 0;
+  return static_cast<uint8_t>(channels == 7 ? 8 : channels);
+}
+
+uint32_t AudioSpecificConfigSampleRate(ByteView asc) {
+  const auto head = ReadAudioSpecificConfigHead(asc);
+  return head ? head->sampleRate : 0;
 }
 
 uint8_t Ac3Channels(const Ac3SpecificBox& ac3) {

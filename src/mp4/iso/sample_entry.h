@@ -58,6 +58,8 @@ uint8_t AudioObjectType(ByteView audioSpecificConfig);
 
 // The channel count an AudioSpecificConfig states; 0 when it leaves it to a program config element.
 uint8_t AudioSpecificConfigChannels(ByteView audioSpecificConfig);
+// Samples per second from the frequency index or the explicit rate; 0 when it cannot be read.
+uint32_t AudioSpecificConfigSampleRate(ByteView audioSpecificConfig);
 
 std::optional<Ac3SpecificBox> ParseDac3(ByteView payload);
 // Full-bandwidth channels from the coding mode, plus the LFE channel.

@@ -28,6 +28,22 @@ TEST(IsoSampleEntryTest, AudioObjectTypeFollowsTheEscape) {
   for (const Case& c : cases) EXPECT_EQ(AudioObjectType(ByteView(c.config)), c.type);
 }
 
+TEST(IsoSampleEntryTest, SampleRateFromTheDecoderConfiguration) {
+  struct Case {
+    Bytes config;
+    uint32_t rate;
+  };
+  const Case cases[] = {
+      {{0x12, 0x10}, 44100},                     // LC, index 4
+      {{0x11, 0x88}, 48000},                     // LC, index 3
+      {{0xF8, 0x20, 0x30}, 96000},               // escaped object type 33, index 0
+      {{0x17, 0x80, 0x56, 0x22, 0x10}, 44100},   // index 15, then 0x00AC44 itself
+      {{0x16, 0x88}, 0},                         // index 13 is reserved
+      {{0x12}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AudioSpecificConfigSampleRate(ByteView(c.config)), c.rate);
+}
+
 TEST(IsoSampleEntryTest, ChannelsFromTheDecoderConfiguration) {
   struct Case {
     Bytes config;
