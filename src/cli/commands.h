@@ -12,7 +12,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;      // not compatible, or a file could not be described
 inline constexpr int kExitUnreadable = 2;  // usage error, or a file could not be read
 
-int RunInfo(const std::vector<std::filesystem::path>& files, bool json, std::ostream& out, std::ostream& err);
+// How info prints: in words, the engine's raw fields, or those fields as JSON.
+enum class InfoForm { Summary, Details, Json };
+int RunInfo(const std::vector<std::filesystem::path>& files, InfoForm form, std::ostream& out, std::ostream& err);
 int RunCheck(const std::filesystem::path& fileA, const std::filesystem::path& fileB, std::ostream& out,
              std::ostream& err);
 

@@ -4,10 +4,12 @@
 #include "cli/media_report.h"
 #include "cli/media_report_json.h"
 #include "cli/media_report_text.h"
+#include "cli/media_summary_text.h"
 
 namespace korvel::cli {
 
-int RunInfo(const std::vector<std::filesystem::path>& files, bool json, std::ostream& out, std::ostream& err) {
+int RunInfo(const std::vector<std::filesystem::path>& files, InfoForm form, std::ostream& out, std::ostream& err) {
+  const bool json = form == InfoForm::Json;
   int exitCode = kExitOk;
   nlohmann::ordered_json reports = nlohmann::ordered_json::array();
   for (const auto& file : files) {
@@ -20,8 +22,10 @@ int RunInfo(const std::vector<std::filesystem::path>& files, bool json, std::ost
     if (!report.analysed) err << "korvel-cli: " << UnanalysedReason(report) << "\n";
     if (json) {
       reports.push_back(MediaReportToJson(report));
-    } else {
+    } else if (form == InfoForm::Details) {
       PrintMediaReport(report, out);
+    } else {
+      PrintMediaSummary(report, out);
     }
   }
   // Names and texts come from files and file systems, neither of which promises UTF-8: a byte

@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
 
   std::vector<std::filesystem::path> infoFiles;
   bool json = false;
+  bool details = false;
   CLI::App* info = app.add_subcommand("info", "Detect and describe media files");
-  info->add_flag("--json", json, "Print the descriptions as JSON");
+  info->add_flag("--details", details, "Print the engine's raw description fields");
+  info->add_flag("--json", json, "Print the descriptions as JSON")->excludes("--details");
   info->add_option("FILE", infoFiles, "Media files")->required();
 
   ProductionFlags flags;
@@ -90,7 +92,9 @@ int main(int argc, char** argv) {
     return code == 0 ? kExitOk : kExitUnreadable;
   }
 
-  if (*info) return RunInfo(infoFiles, json, std::cout, std::cerr);
+  if (*info)
+    return RunInfo(infoFiles, json ? InfoForm::Json : details ? InfoForm::Details : InfoForm::Summary, std::cout,
+                   std::cerr);
   if (*verify) return RunVerify(verifyRequest, std::cout, std::cerr);
 
   korvel::TLanguage language(korvel::ProgramLanguageFolder());

@@ -19,7 +19,7 @@ using test::Quoted;
 using test::RunCli;
 
 TEST(CliTest, InfoShowsTheDetectionAndSaysWhenNoAnalyzerDescribesTheFile) {
-  const test::CliRun run = RunCli("info " + Quoted(Fixture("mkv_mpeg4_mp3.mkv")));
+  const test::CliRun run = RunCli("info --details " + Quoted(Fixture("mkv_mpeg4_mp3.mkv")));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("Detection: 6"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("no analyzer accepts this file"), std::string::npos) << run.out;
@@ -68,7 +68,7 @@ TEST(CliTest, UnreadableAndGarbageFilesGetAClearMessage) {
   EXPECT_EQ(folder.exitCode, 2);
   EXPECT_NE(folder.out.find("not a regular file"), std::string::npos) << folder.out;
 
-  const test::CliRun tiny = RunCli("info " + Quoted(Fixture("tiny_15_bytes.bin")));
+  const test::CliRun tiny = RunCli("info --details " + Quoted(Fixture("tiny_15_bytes.bin")));
   EXPECT_EQ(tiny.exitCode, 1);
   EXPECT_NE(tiny.out.find("Detection: -1"), std::string::npos) << tiny.out;
 }
@@ -126,7 +126,7 @@ TEST(CliTest, InfoDescribesAviFilesFully) {
                      "AudioFormat      PCM, 44,100 Hz, 16 bits, Mono\n"}},
         AviInfoCase{"avi_xvid_mp3.avi",
                     {"FourCC           XVID\n", "FourCCClass      xvid\n", "AudioFormat      MP3, 44,100 Hz, 0 bits, Mono\n"}}}) {
-    const test::CliRun run = RunCli("info " + Quoted(Fixture(c.file)));
+    const test::CliRun run = RunCli("info --details " + Quoted(Fixture(c.file)));
     EXPECT_EQ(run.exitCode, 0) << run.out;
     for (const std::vector<std::string>* lines : {&common, &c.lines})
       for (const std::string& line : *lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;

@@ -144,7 +144,7 @@ TEST(FfmMediaInfoTest, Mpeg2Of1920x1088HasDisplayHeight1080) {
 }
 
 TEST(FfmMediaInfoTest, CliInfoShowsTheKindsAndTheRemuxersChoice) {
-  const test::CliRun run = test::RunCli("info " + test::Quoted(Fixture("ts_mpeg2_1088.ts")) + " " +
+  const test::CliRun run = test::RunCli("info --details " + test::Quoted(Fixture("ts_mpeg2_1088.ts")) + " " +
                                         test::Quoted(Fixture("ps_mpeg2_two_audio.mpg")) + " " +
                                         test::Quoted(Fixture("ts_h264_aac.mts")));
   EXPECT_EQ(run.exitCode, 0) << run.out;

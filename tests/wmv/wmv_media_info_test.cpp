@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WmvMediaInfo, CliInfoShowsTheAsfDescription) {
   const test::CliRun run =
-      test::RunCli("info " + test::Quoted(Fixture("asf_wmv2.wmv")) + " " + test::Quoted(Fixture("asf_wmv2_noindex.wmv")));
+      test::RunCli("info --details " + test::Quoted(Fixture("asf_wmv2.wmv")) + " " + test::Quoted(Fixture("asf_wmv2_noindex.wmv")));
   EXPECT_EQ(run.exitCode, 0) << run.out;
   size_t at = 0;
   for (const char* text : {"Kind: ASF (WMV) (2/0)", "IndexOK: 1", "CodecName        Windows Media Video V8",
