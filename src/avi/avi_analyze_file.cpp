@@ -18,6 +18,8 @@ bool AnalyzeAviFile(const std::filesystem::path& fileName, QdMediaInfo& info) {
   info.FreeStreams();
   const AviStructure structure = ProbeAviStructure(fileName);
   info.IndexOK = structure.hasIdx1;
+  // The index is written last, so a recording that stopped early has none.
+  if (structure.cutOff && !structure.hasIdx1) info.Notes.push_back("The recording was cut off before its index was written.");
 
   std::shared_ptr<IAVIReadHandler> handler;
   AviFileInfo fileInfo;

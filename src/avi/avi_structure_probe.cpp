@@ -128,6 +128,8 @@ AviStructure ProbeAviStructure(const std::filesystem::path& fileName) {
     found.hasIdx1 = true;
     return found;
   }
+  // A form of odd size may end without its pad byte; it is whole all the same.
+  found.cutOff = strictForm && (strictForm->end > reader.Size() + 1 || strictForm->end < strictForm->begin);
   const auto walkedForm = WalkToForm(reader, kFormAvi);
   found.isRiffAvi = strictForm || walkedForm;
   found.hasIdx1 = walkedForm && WalkToChunk(reader, kChunkIdx1, *walkedForm);

@@ -9,6 +9,9 @@ namespace korvel {
 struct AviStructure {
   bool isRiffAvi = false;  // a RIFF form of type "AVI " is found
   bool hasIdx1 = false;    // an "idx1" chunk follows it
+  // The form's size reaches past the end of the file, or was never written (0): the writer
+  // stopped before it finished the file, as an interrupted recording does.
+  bool cutOff = false;
 };
 
 // Looks for the RIFF "AVI " form and its "idx1" index chunk, first the strict way (chunks inside

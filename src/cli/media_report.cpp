@@ -31,7 +31,9 @@ MediaReport MakeMediaReport(const std::filesystem::path& file) {
 
 std::string UnanalysedReason(const MediaReport& report) {
   if (!report.readError.empty()) return "cannot read " + report.file.string() + ": " + report.readError;
-  return "cannot describe " + report.file.string() + ": no analyzer accepts this file";
+  // A family that recognised the file may have noted why it could not read it.
+  const auto& notes = report.info.Notes;
+  return "cannot describe " + report.file.string() + ": " + (notes.empty() ? "no analyzer accepts this file" : notes.front());
 }
 
 }  // namespace korvel::cli

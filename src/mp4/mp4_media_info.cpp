@@ -7,6 +7,7 @@
 #include "mediainfo/container_kind.h"
 #include "mediainfo/detect_container.h"
 #include "mp4/mp4_brand.h"
+#include "mp4/mp4_missing_movie.h"
 #include "mp4/mp4_source_reader.h"
 
 namespace korvel {
@@ -72,7 +73,12 @@ bool DescribeMp4File(const std::filesystem::path& fileName, QdMediaInfo& info) {
   // The sub-kind comes from the file's own first bytes, so the name must survive the reset.
   info.FileName = fileName;
   TMp4SourceReader reader;
-  return Succeeded(LoadMp4Info(info, DescriptionOrNull(reader, fileName)));
+  if (Succeeded(LoadMp4Info(info, DescriptionOrNull(reader, fileName)))) return true;
+  // Not described, but the user learns why the file cannot be used.
+  if (HasMediaWithoutMovie(fileName))
+    info.Notes.push_back("The recording was interrupted: the file holds media data but not the movie box ('moov') "
+                         "that a recorder writes last to say where each frame is.");
+  return false;
 }
 
 HRESULT LoadMp4Info(QdMediaInfo& info, const SMP4FileInfo* fileInfo) {

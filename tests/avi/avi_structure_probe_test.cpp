@@ -38,6 +38,7 @@ struct ProbeCase {
   std::string bytes;
   bool isRiffAvi;
   bool hasIdx1;
+  bool cutOff = false;
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
@@ -52,6 +53,7 @@ TEST_P(ProbeLayoutTest, FindsTheFormAndItsIndex) {
   const AviStructure found = ProbeAviStructure(file);
   EXPECT_EQ(found.isRiffAvi, c.isRiffAvi);
   EXPECT_EQ(found.hasIdx1, c.hasIdx1);
+  EXPECT_EQ(found.cutOff, c.cutOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"odd chunk with its pad byte", Form("AVI ", Chunk("JUNK", "abc") + "\0" + kIndex), true, true},
         ProbeCase{"odd chunk without its pad byte", Form("AVI ", Chunk("JUNK", "abc") + kIndex), true, true},
         ProbeCase{"RIFF size too small to hold the index", Form("AVI ", kHeaders + kMovie + kIndex, 4), true, true},
-        ProbeCase{"empty chunk ends the lenient walk", Form("AVI ", Chunk("JUNK", "") + kIndex, 0), true, false},
+        ProbeCase{"empty chunk ends the lenient walk, a RIFF size never written", Form("AVI ", Chunk("JUNK", "") + kIndex, 0),
+                  true, false, true},
+        ProbeCase{"cut off inside the movie list",
+                  Form("AVI ", kHeaders + kMovie + kIndex).substr(0, 12 + kHeaders.size() + kMovie.size() - 3), true,
+                  false, true},
         ProbeCase{"chunk size past the end of the file",
                   Form("AVI ", kHeaders + Chunk("LIST", "movi", 0xFFFFFFF0u) + kIndex, 8), true, false},
         ProbeCase{"RIFF of another form", Form("WAVE", Chunk("fmt ", std::string(16, '\0')) + kIndex), false, false},

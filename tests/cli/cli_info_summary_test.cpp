@@ -69,6 +69,25 @@ TEST(CliInfoSummaryTest, DetailsStillShowTheRawFields) {
   EXPECT_EQ(RunCli("info --details --json " + Quoted(Fixture("mp4_h264_aac.mp4"))).exitCode, 2);
 }
 
+TEST(CliInfoSummaryTest, InterruptedRecordingsSayWhatHappenedAndWhatRepairApplies) {
+  // Half of an MP4 whose movie box came last: no repair rebuilds a movie box.
+  const test::CliRun mp4 = RunCli("info " + Quoted(Fixture("mp4_h264_aac_no_moov.mp4")));
+  EXPECT_EQ(mp4.exitCode, 1) << mp4.out;
+  const std::string mp4Text = Unpadded(mp4.out);
+  for (const std::string line : {"Container: MP4 family, not readable", "Size: 29360 bytes (28.7 KiB)",
+                                 "Index: missing", "Repair: none is offered for MP4 family files"})
+    EXPECT_NE(mp4Text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << mp4Text;
+  EXPECT_NE(mp4Text.find("Note: The recording was interrupted"), std::string::npos) << mp4Text;
+
+  // An AVI cut off part-way through its movie list, before the index that comes last.
+  const test::CliRun avi = RunCli("info " + Quoted(Fixture("avi_xvid_mp3_truncated.avi")));
+  const std::string aviText = Unpadded(avi.out);
+  for (const std::string line : {"Note: The recording was cut off before its index was written.",
+                                 "Index: missing or damaged: repair the file before use",
+                                 "Repair: offered: rebuild the index from the frames in the file"})
+    EXPECT_NE(aviText.find("\n" + line + "\n"), std::string::npos) << line << "\n" << aviText;
+}
+
 TEST(CliInfoSummaryTest, AFileNoFamilyReadsIsSaidSo) {
   const test::CliRun run = RunCli("info " + Quoted(Fixture("mkv_mpeg4_mp3.mkv")));
   EXPECT_EQ(run.exitCode, 1);
