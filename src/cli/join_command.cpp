@@ -1,6 +1,7 @@
 #include "cli/clip_list_arguments.h"
 #include "cli/commands.h"
 #include "cli/production_run.h"
+#include "mediainfo/output_name_check.h"
 #include "produce/join_plan.h"
 #include "project/clip_list.h"
 
@@ -17,6 +18,10 @@ int RunJoin(const std::filesystem::path& output, const std::vector<std::string>&
   if (!plan.Joinable()) {
     io.err << "korvel-cli: " << plan.Problem << "\n";
     return kExitFailed;
+  }
+  if (const std::string problem = OutputNameProblem(plan.Reference, output); !problem.empty()) {
+    io.err << "korvel-cli: " << problem << "\n";
+    return kExitUnreadable;
   }
 
   TPumpedMainThread mainThread;

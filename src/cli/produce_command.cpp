@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/production_run.h"
 #include "mediainfo/container_kind.h"
+#include "mediainfo/output_name_check.h"
 #include "produce/destination_proposal.h"
 #include "produce/join_plan.h"
 #include "project/clip_list.h"
@@ -21,6 +22,12 @@ int RunProduce(const std::filesystem::path& project, const std::optional<std::fi
     io.err << "korvel-cli: " << plan.Problem << "\n";
     return kExitFailed;
   }
+  // A proposed name takes the clips' own extension; only a name given can mislead.
+  if (output)
+    if (const std::string problem = OutputNameProblem(plan.Reference, *output); !problem.empty()) {
+      io.err << "korvel-cli: " << problem << "\n";
+      return kExitUnreadable;
+    }
 
   TPumpedMainThread mainThread;
   TWorkLossless job(mainThread);

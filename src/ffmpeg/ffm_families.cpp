@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 }
 
 #include "ffmpeg/ffm_differences.h"
@@ -31,7 +32,19 @@ bool FfmCarries(const QdMediaInfo& info, const QdMediaStream& stream) {
   return stream.StreamType == kStreamVideo || stream.StreamType == kStreamAudio || stream.StreamType == kStreamText;
 }
 
-constexpr TJoinEngine kJoinEngine{TEngine::FfmLossless, ListFfmKeyFrames, FfmCarries};
+// The muxer is chosen by the output's name, as for any file FFmpeg writes; a name FFmpeg
+// knows no file format by cannot be written.
+bool WritesContainerNamed(const std::filesystem::path& output) {
+  const AVOutputFormat* format = av_guess_format(nullptr, output.filename().string().c_str(), nullptr);
+  return format && !(format->flags & AVFMT_NOFILE);
+}
+
+constexpr TJoinEngine kJoinEngine{TEngine::FfmLossless, ListFfmKeyFrames, FfmCarries, WritesContainerNamed};
+// Program streams are always written as program streams (MPEG-1 or DVD), whatever the name:
+// their pack and navigation structure goes nowhere else unchanged.
+constexpr TJoinEngine kProgramStreamJoinEngine{TEngine::FfmLossless, ListFfmKeyFrames, FfmCarries};
+
+const TJoinEngine* JoinedAsProgramStream(uint8_t) { return &kProgramStreamJoinEngine; }
 
 TStreamWords FfmStreamWords(const QdMediaStream& stream) {
   return {CodecWordsOf(avcodec_get_name(static_cast<AVCodecID>(stream.CodecId)))};
@@ -73,6 +86,7 @@ TMediaFamily MpegPsFamily() {
                                          {".MPG", ".MPEG", ".MPE", ".MPV", ".M1V", ".M2V", ".VOB"},
                                          kProgramStreamSubKinds);
   family.Detection = kDetectMpegPs;
+  family.JoinEngine = JoinedAsProgramStream;
   family.Probes = kProgramStreamProbes;
   // FFmpeg opens whatever no probe recognised, and refuses what this program does not join.
   family.TakesUnclaimed = true;

@@ -58,6 +58,9 @@ struct TJoinEngine {
   std::optional<TKeyFrameList> (*listKeyFrames)(const std::filesystem::path& file, const std::atomic<bool>* stop);
   // Whether the engine's output holds a copy of the described stream; null when it holds all.
   bool (*carries)(const QdMediaInfo& info, const QdMediaStream& stream) = nullptr;
+  // Whether the engine writes the container an output's name asks for rather than its sources'
+  // own; null for an engine that writes its sources' container whatever the name.
+  bool (*writesContainerNamed)(const std::filesystem::path& output) = nullptr;
 };
 
 // What a family reads from a stream's description beyond the fields every family fills.

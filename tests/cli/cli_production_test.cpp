@@ -26,13 +26,25 @@ TEST(CliProductionTest, JoinOfAFamilyWithoutAnalyzerFailsCleanly) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST(CliProductionTest, JoinOfDescribedMp4ClipsWritesTheFile) {
-  test::TempDir dir;
-  const auto out = dir / "joined.mp4";
-  const auto run = RunCli("join -q -o " + Quoted(out) + " " + Quoted(Fixture("mp4_h264_aac.mp4")) + "@0-1000 " +
-                          Quoted(Fixture("mp4_h264_aac.mp4")) + "@1000-2000");
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_TRUE(std::filesystem::exists(out));
+// The MP4 engine writes MP4; FFmpeg writes transport stream clips in whatever container the
+// output's name asks for.
+TEST(CliProductionTest, JoinWritesTheContainerTheOutputIsNamedFor) {
+  struct JoinCase {
+    const char* clips;
+    const char* output;
+    const char* formatName;  // as ffprobe names the written file's format
+  };
+  for (const JoinCase& c : {JoinCase{"mp4_h264_aac.mp4", "joined.mp4", "mov,mp4,m4a,3gp,3g2,mj2"},
+                            JoinCase{"ts_h264_aac.ts", "joined.mkv", "matroska,webm"}}) {
+    test::TempDir dir;
+    const auto out = dir / c.output;
+    const auto run = RunCli("join -q -o " + Quoted(out) + " " + Quoted(Fixture(c.clips)) + "@0-1000 " +
+                            Quoted(Fixture(c.clips)) + "@1000-2000");
+    EXPECT_EQ(run.exitCode, 0) << c.clips << "\n" << run.out;
+    const auto probe =
+        test::RunCommand("ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 " + Quoted(out));
+    EXPECT_EQ(probe.out, std::string(c.formatName) + "\n") << c.clips;
+  }
 }
 
 TEST(CliProductionTest, JoinRefusesBadClipsAndUnreadableFiles) {
@@ -47,6 +59,23 @@ TEST(CliProductionTest, JoinRefusesBadClipsAndUnreadableFiles) {
   EXPECT_NE(missing.out.find("cannot read"), std::string::npos) << missing.out;
 
   EXPECT_EQ(RunCli("join " + Quoted(Fixture("avi_h264.avi"))).exitCode, 2);  // no -o
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(CliProductionTest, JoinAndProduceRefuseANameOfAnotherContainerBeforeWritingAnything) {
+  test::TempDir dir;
+  const auto out = dir / "joined.mkv";
+  const std::string refusal = "the clips are MP4; the output would be MP4 bytes named .mkv: use .mp4";
+  const auto join = RunCli("join -q -o " + Quoted(out) + " " + Quoted(Fixture("mp4_h264_aac.mp4")));
+  EXPECT_EQ(join.exitCode, 2);
+  EXPECT_NE(join.out.find(refusal), std::string::npos) << join.out;
+
+  const auto project = dir / "trip.korvelproj";
+  std::ofstream(project) << "[Clip]\r\nClipCount=1\r\n[Clip0]\r\nFileName=" << Fixture("mp4_h264_aac.mp4").string()
+                         << "\r\nTotalTime=2000\r\nStartTime=0\r\nEndTime=1000\r\n";
+  const auto produce = RunCli("produce -q " + Quoted(project) + " -o " + Quoted(out));
+  EXPECT_EQ(produce.exitCode, 2);
+  EXPECT_NE(produce.out.find(refusal), std::string::npos) << produce.out;
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
