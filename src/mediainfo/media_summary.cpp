@@ -5,6 +5,7 @@
 
 #include "mediainfo/container_kind.h"
 #include "mediainfo/media_families.h"
+#include "mediainfo/streams_left_out.h"
 
 namespace korvel {
 namespace {
@@ -87,7 +88,7 @@ void AppendSound(const QdMediaStream& stream, const TStreamWords& words, std::st
   if (channels > 0) Append(text, ChannelWords(channels));
 }
 
-std::string StreamWords(const QdMediaStream& stream, const TMediaFamily* family) {
+std::string StreamWords(const QdMediaInfo& info, const QdMediaStream& stream, const TMediaFamily* family) {
   std::string text = StreamTypeName(stream.StreamType);
   const TStreamWords words = family && family->StreamWords ? family->StreamWords(stream) : TStreamWords{};
   Append(text, Shown(words.codec));
@@ -95,7 +96,7 @@ std::string StreamWords(const QdMediaStream& stream, const TMediaFamily* family)
   if (stream.StreamType == kStreamAudio) AppendSound(stream, words, text);
   // "und" is the code for a language nobody set.
   if (!stream.Language.empty() && stream.Language != "und") Append(text, "language " + Shown(stream.Language));
-  if (stream.Ignored) Append(text, "left out of joins");
+  if (IsLeftOutOfJoins(info, stream)) Append(text, "left out of joins");
   return text;
 }
 
@@ -142,7 +143,7 @@ std::vector<TSummaryLine> SummarizeMedia(const QdMediaInfo& info, bool described
   if (described) lines.push_back({"Duration", info.Duration > 0 ? DurationTextMs(info.Duration) : "unknown"});
   lines.push_back({"Size", SizeText(fileSize)});
   for (const QdMediaStream& stream : info.Streams)
-    lines.push_back({"Stream " + std::to_string(stream.Index), StreamWords(stream, family)});
+    lines.push_back({"Stream " + std::to_string(stream.Index), StreamWords(info, stream, family)});
   for (const std::string& note : info.Notes) lines.push_back({"Note", Shown(note)});
   if (described && info.IndexOK) {
     lines.push_back({"Index", "usable"});

@@ -34,7 +34,9 @@ constexpr TSubKindName kSubKinds[] = {
     {kSubKindMp4Other, "MP4", "mp4"},
 };
 
+// Every picture and sound track, and the timed text it can cut.
 bool Mp4Carries(const QdMediaInfo&, const QdMediaStream& stream) {
+  if (stream.StreamType == kStreamVideo || stream.StreamType == kStreamAudio) return true;
   SMP4TrackInfo track;
   track.TrackType = stream.TrackTypeName;
   track.MediaDataName = stream.MediaDataName;

@@ -88,14 +88,22 @@ TEST(MediaSummaryTest, TextFromTheFileCannotSteerTheTerminal) {
   EXPECT_NE(text.find("Note: bell? and C1 ? end\n"), std::string::npos) << text;
 }
 
-TEST(MediaSummaryTest, IgnoredStreamsAndSeveralSoundTracksAreSaidSo) {
+// A timecode track is a stream the MP4 engine does not copy.
+TEST(MediaSummaryTest, StreamsLeftOutOfJoinsAndSeveralSoundTracksAreSaidSo) {
   QdMediaInfo info = PhoneMp4();
   info.Streams.push_back(info.Streams[1]);
   info.Streams[2].Index = 2;
-  info.Streams[2].Ignored = true;
+  QdMediaStream timecode;
+  timecode.Index = 3;
+  timecode.StreamType = kStreamOther;
+  timecode.TrackTypeName = "tmcd";
+  timecode.MediaDataName = "tmcd";
+  timecode.Ignored = true;
+  info.Streams.push_back(timecode);
   const auto lines = SummarizeMedia(info, true, 0);
   EXPECT_EQ(lines[0].Text, "MP4, video with 2 sound tracks");
-  EXPECT_EQ(lines[5].Text, "audio, AAC, 48000 Hz, stereo, language eng, left out of joins");
+  EXPECT_EQ(lines[5].Text, "audio, AAC, 48000 Hz, stereo, language eng");
+  EXPECT_EQ(lines[6].Text, "other, tmcd, left out of joins");
 }
 
 TEST(MediaSummaryTest, TimesAndRatesReadAsPeopleWriteThem) {
