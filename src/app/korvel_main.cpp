@@ -1,10 +1,14 @@
-// korvel: the desktop program.
+// korvel [FILE|FOLDER]...: the desktop program.
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "app/korvel_application.h"
 #include "app/korvel_win.h"
 #include "app/single_instance.h"
+#include "base/path_normal.h"
 
 namespace {
 
@@ -16,12 +20,25 @@ bool HasDisplay() {
   return false;
 }
 
+// Absolute here, where relative names were meant: a running program has a current folder of
+// its own.
+std::vector<std::filesystem::path> Arguments(int argc, char** argv) {
+  std::vector<std::filesystem::path> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(korvel::NormalPath(argv[i]));
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A second start leaves the running program alone, silently.
   korvel::TSingleInstance instance;
-  if (!instance.Acquire()) return 0;
+  if (!instance.Acquire()) {
+    // A second start gives its files to the running window and leaves.
+    QCoreApplication handOver(argc, argv);
+    if (instance.HandOver(Arguments(argc, argv))) return 0;
+    std::fprintf(stderr, "korvel: another Korvel is running but did not answer.\n");
+    return 1;
+  }
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "korvel: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -29,7 +46,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   korvel::TKorvelApplication application(argc, argv);
+  // Later starts are answered once the window is there, as events wait for the event loop.
+  instance.Listen();
   korvel::TKorvelWin window;
+  // Qt has taken its own options out of argv by now.
+  window.OpenArguments(Arguments(argc, argv));
+  QObject::connect(&instance, &korvel::TSingleInstance::ArgumentsArrived, &window, &korvel::TKorvelWin::OpenFromLaterStart);
   window.show();
   return application.exec();
 }

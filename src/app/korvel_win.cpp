@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/clip_panel.h"
 #include "app/environment.h"
@@ -256,6 +257,7 @@ void TKorvelWin::RestoreWorkStateNow() {
   projectFile_->RestoreWorkState();
   restored_ = true;
   RefreshCommands();
+  OpenArguments(std::exchange(pendingStart_, {}));
 }
 
 }  // namespace korvel

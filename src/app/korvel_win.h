@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/korvel_actions.h"
 #include "base/dialog_placement.h"
@@ -88,6 +89,11 @@ public:
   // checks come first (the repair offer, the format check against the clip list), then the
   // linked clip is unlinked. False when nothing was opened.
   bool OpenMediaFile(const std::filesystem::path& path);
+  // Opens what a start of the program named: a media file in the player with its folder in the
+  // browser, or a folder in the browser. Waits for the work state when it has not come back yet.
+  void OpenArguments(const std::vector<std::filesystem::path>& arguments);
+  // A later start's arguments: the window comes to the front and opens them.
+  void OpenFromLaterStart(const std::vector<std::filesystem::path>& arguments);
 
   // The state the project and clip commands are enabled from.
   TProjectCommandState CommandState() const;
@@ -160,6 +166,7 @@ private:
   bool firstShowPending_ = true;
   bool restored_ = false;
   bool shutDown_ = false;
+  std::vector<std::filesystem::path> pendingStart_;
 
   TKorvelActions actions_;
   std::unique_ptr<TKorvelBrowserHost> browserHost_;

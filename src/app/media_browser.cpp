@@ -423,8 +423,10 @@ void TMediaBrowser::RefreshFileList() {
   }
 }
 
+void TMediaBrowser::ShowFolder(const fs::path& folder) { tree_->SetCurrentPath(folder); }
+
 void TMediaBrowser::SelectFileInBrowser(const fs::path& file) {
-  tree_->SetCurrentPath(file.parent_path());
+  ShowFolder(file.parent_path());
   fileList_->clearSelection();
   for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = fileList_->topLevelItem(i);

@@ -84,6 +84,8 @@ public:
   void DeleteSelectedFiles();
   void ReconstructSelectedFile();
   void RefreshFileList();
+  // Shows folder in the tree and its files in the list.
+  void ShowFolder(const std::filesystem::path& folder);
   // Shows the file's folder and selects the file in the list.
   void SelectFileInBrowser(const std::filesystem::path& file);
 
