@@ -29,8 +29,14 @@ const std::vector<TShortcutRow>& ShortcutTable() {
       {ClipList, {QKeySequence(Qt::CTRL | Qt::Key_L)}, Window},
       {BackSec, {QKeySequence(Qt::CTRL | Qt::Key_Left)}, Window},
       {NextSec, {QKeySequence(Qt::CTRL | Qt::Key_Right)}, Window},
-      {SetSelStart, {QKeySequence(Qt::ALT | Qt::Key_Left)}, Window},
-      {SetSelEnd, {QKeySequence(Qt::ALT | Qt::Key_Right)}, Window},
+      // One key for both: Play is enabled only while the player stands, Pause only while it
+      // plays, and a disabled action's key is no rival.
+      {Play, {QKeySequence(Qt::Key_Space)}, Window},
+      {Pause, {QKeySequence(Qt::Key_Space)}, Window},
+      {SetSelStart, {QKeySequence(Qt::Key_I), QKeySequence(Qt::ALT | Qt::Key_Left)}, Window},
+      {SetSelEnd, {QKeySequence(Qt::Key_O), QKeySequence(Qt::ALT | Qt::Key_Right)}, Window},
+      {AddClip, {QKeySequence(Qt::Key_A)}, Window},
+      {RefreshFileList, {QKeySequence(Qt::Key_F5)}, Window},
       {First, {QKeySequence(Qt::Key_Home)}, PlayArea},
       {Last, {QKeySequence(Qt::Key_End)}, PlayArea},
       {Back, {QKeySequence(Qt::Key_Left)}, PlayArea},

@@ -15,6 +15,7 @@
 #include "app/korvel_browser_host.h"
 #include "app/play_controls.h"
 #include "app/settings.h"
+#include "app/typing_guard.h"
 #include "lang/language.h"
 #include "lang/language_folder.h"
 #include "player/mpv_player_engine.h"
@@ -75,6 +76,7 @@ TKorvelWin::TKorvelWin(TKorvelWinSetup setup) : actions_(this) {
   browser_ = PlaceBrowser(*this, *browserHost_, backgroundColorIndex_);
   connect(browser_, &TMediaBrowser::ColourIndexChanged, this, [this](int index) { backgroundColorIndex_ = index; });
   actions_.AttachShortcuts(this, clipPanelPlace_, playArea_);
+  new TTypingGuard(this);
   ApplyCaptions();
   BuildLanguageMenu();
   // The player's commands and the strip's clip commands wait for the player's first change of

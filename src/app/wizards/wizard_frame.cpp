@@ -183,6 +183,8 @@ void TWizardFrame::UpdateButtons() {
   BtnProduce->setEnabled(page == kPageInfo || (producing && !Busy() && !succeeded_));
   BtnStop->setEnabled(producing && Busy());
   BtnClose->setEnabled(!Busy());
+  // Enter walks the wizard forward: to the next page, into the run, and away once it is over.
+  (page == kPageDest ? BtnNext : page == kPageInfo ? BtnProduce : BtnClose)->setDefault(true);
   UpdateOwnControls();
 }
 

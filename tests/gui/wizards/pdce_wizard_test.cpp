@@ -173,6 +173,21 @@ private slots:
     QVERIFY(fs::exists(wizard.Destination()));
   }
 
+  void EnterGoesOnThenProducesThenCloses() {
+    FakeRun run;
+    TPdceWizardW& wizard = run.wizard;
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QTest::keyClick(&wizard, Qt::Key_Return);
+    QVERIFY(Button(wizard, "BtnBack")->isEnabled());
+    QTest::keyClick(&wizard, Qt::Key_Return);
+    QVERIFY(WaitForEnd(wizard));
+    QVERIFY(wizard.Succeeded());
+    QTest::keyClick(&wizard, Qt::Key_Return);
+    QVERIFY(!wizard.isVisible());
+    QTRY_VERIFY(run.script.ThreadGone->load());
+  }
+
   // The status lines are trimmed for the summary; the log keeps the indentation.
   void TheLogKeepsEveryLineAsTheEngineWroteIt() {
     FakeRun run;

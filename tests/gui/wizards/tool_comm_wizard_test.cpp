@@ -21,6 +21,14 @@ class ToolCommWizardTest : public QObject {
 
   EnglishWords words_;
 
+  // The wizard over engines that copy their source, for one file.
+  struct FakeRepair {
+    FakeScript script;
+    FakeEngines engines{script};
+    TToolCommW wizard{nullptr, engines.Table};
+    explicit FakeRepair(const fs::path& source) { wizard.SetSource(TToolCommW::kModeMediaFile, source); }
+  };
+
 private slots:
   void CaptionsNameTheRepair() {
     TempDir dir;
@@ -88,19 +96,33 @@ private slots:
     }
   }
 
+  void EnterGoesOnThenRepairsThenCloses() {
+    TempDir dir;
+    CopyFixture("avi_xvid_mp3_noidx1.avi", dir / "a.avi");
+    FakeRepair repair(dir / "a.avi");
+    TToolCommW& wizard = repair.wizard;
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QTest::keyClick(&wizard, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(Button(wizard, "BtnBack")->isEnabled());
+    QTest::keyClick(&wizard, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(WaitForEnd(wizard));
+    QCOMPARE(wizard.Result(), dir / "a_Re.avi");
+    QTest::keyClick(&wizard, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!wizard.isVisible());
+    QTRY_VERIFY(repair.script.ThreadGone->load());
+  }
+
   void TheResultIsTheRepairedFileOnlyAfterASuccess() {
     TempDir dir;
     CopyFixture("avi_xvid_mp3.avi", dir / "a.avi");
     {
-      FakeScript script;
-      FakeEngines engines(script);
-      TToolCommW wizard(nullptr, engines.Table);
-      wizard.SetSource(TToolCommW::kModeMediaFile, dir / "a.avi");
-      QVERIFY(wizard.Result().empty());
-      ProduceFromDest(wizard);
-      QVERIFY(WaitForEnd(wizard));
-      QTRY_VERIFY(script.ThreadGone->load());
-      QCOMPARE(wizard.Result(), dir / "a_Re.avi");
+      FakeRepair repair(dir / "a.avi");
+      QVERIFY(repair.wizard.Result().empty());
+      ProduceFromDest(repair.wizard);
+      QVERIFY(WaitForEnd(repair.wizard));
+      QTRY_VERIFY(repair.script.ThreadGone->load());
+      QCOMPARE(repair.wizard.Result(), dir / "a_Re.avi");
     }
     GatedScript script;
     const TEngineTable engines = GatedEngines(script);
