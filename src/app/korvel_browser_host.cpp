@@ -1,9 +1,12 @@
 #include "app/korvel_browser_host.h"
 
+#include <QHeaderView>
 #include <QLayout>
+#include <QTreeWidget>
 #include <QScrollArea>
 
 #include "app/korvel_win.h"
+#include "controls/j_dir_tree2.h"
 #include "player/preview_player.h"
 #include "project/clip_list.h"
 #include "project/project_commands.h"
@@ -51,8 +54,24 @@ TMediaBrowser* PlaceBrowser(TKorvelWin& window, IMediaBrowserHost& host, int col
   browser->AcceptDropsOn(window.VideoArea());
   browser->AcceptDropsOn(window.VideoArea()->viewport());
   browser->SetColourIndex(colourIndex);
-  browser->Init();
+  const ProgramSettings& settings = window.Settings();
+  QHeaderView* header = browser->FileList()->header();
+  // Every column keeps the width the user gave it, from one run to the next.
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->resizeSection(0, settings.NameColumnWidth);
+  header->resizeSection(1, settings.SizeColumnWidth);
+  header->resizeSection(2, settings.DateColumnWidth);
+  browser->Init(settings.CurrentDirectory);
   return browser;
+}
+
+void StoreBrowserState(const TMediaBrowser& browser, ProgramSettings& settings) {
+  const QHeaderView* header = browser.FileList()->header();
+  settings.NameColumnWidth = header->sectionSize(0);
+  settings.SizeColumnWidth = header->sectionSize(1);
+  settings.DateColumnWidth = header->sectionSize(2);
+  settings.CurrentDirectory = browser.Tree()->CurrentPath();
 }
 
 }  // namespace korvel

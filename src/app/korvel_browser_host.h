@@ -1,6 +1,7 @@
 #pragma once
 // The browser in the main window: what of the window it works with, and its place there.
 #include "app/media_browser.h"
+#include "base/program_settings.h"
 
 namespace korvel {
 
@@ -24,7 +25,10 @@ private:
 };
 
 // Makes the browser in the window's browser place with the window's file list commands, lets
-// the video area take files dragged from it, and shows the user's videos.
+// the video area take files dragged from it, and shows the folder and the column widths of the
+// last run (the user's videos the first time).
 TMediaBrowser* PlaceBrowser(TKorvelWin& window, IMediaBrowserHost& host, int colourIndex);
+// Keeps the browser's folder and column widths in settings for the next run.
+void StoreBrowserState(const TMediaBrowser& browser, ProgramSettings& settings);
 
 }  // namespace korvel

@@ -7,6 +7,7 @@
 #include "app/clip_link.h"
 #include "app/clip_panel.h"
 #include "app/korvel_win.h"
+#include "app/media_browser.h"
 #include "app/play_controls.h"
 #include "app/play_strip.h"
 #include "project/clip_list.h"
@@ -51,6 +52,9 @@ void TKorvelWin::LinkClip(TClipItem* item) {
   ports.PlayArea = playArea_;
   ports.ControlStrip = playStripPlace_;
   ports.StartSeekBarFocus = [this] { playControls_->StartSeekBarFocus(); };
+  // The clip the last run had linked comes back without taking the browser from its folder.
+  if (restored_)
+    ports.SelectFileInBrowser = [this](const std::filesystem::path& file) { browser_->SelectFileInBrowser(file); };
   LinkClipToPlayer(item, ports);
 }
 

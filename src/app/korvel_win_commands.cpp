@@ -13,6 +13,7 @@
 
 #include "app/environment.h"
 #include "app/media_browser.h"
+#include "app/korvel_browser_host.h"
 #include "app/korvel_win.h"
 #include "app/play_controls.h"
 #include "app/play_strip.h"
@@ -208,7 +209,9 @@ void TKorvelWin::Produce() {
   projectCommands_->SetLastProjectFolder(wizard->LastProjectFolder());
   const fs::path output = wizard->Destination();
   const bool openOutput = wizard->OpenOutputFile();
+  const bool produced = wizard->Succeeded();
   wizard.reset();
+  if (produced) browser_->SelectFileInBrowser(output);
   std::error_code error;
   if (openOutput && fs::is_regular_file(output, error)) {
     player_->CloseFile();
@@ -229,6 +232,7 @@ void TKorvelWin::Reconstruct(const fs::path& file) {
   }
   wizard->exec();
   projectCommands_->SetLastProjectFolder(wizard->LastProjectFolder());
+  if (const fs::path repaired = wizard->Result(); !repaired.empty()) browser_->SelectFileInBrowser(repaired);
 }
 
 std::optional<TDlgPlacement> TKorvelWin::PlaceQuestion(TQuestionPlace place) const {
@@ -296,6 +300,7 @@ void TKorvelWin::ShutDown() {
   settings_.LastProjectFolder = projectCommands_->LastProjectFolder();
   settings_.BrowserColorIndex = backgroundColorIndex_;
   if (BrowserShown()) settings_.BrowserPanelWidth = leftPanel_->width();
+  StoreBrowserState(*browser_, settings_);
   language_->CloseLanguage();
   StoreSettings(settings_, *language_);
 }

@@ -21,9 +21,11 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "app/environment.h"
+#include "app/folder_watch.h"
 #include "app/format_differences_win.h"
 #include "app/wizards/tool_comm_wizard.h"
 #include "base/browser_colours.h"
@@ -63,6 +65,8 @@ class TBrowserFileList final : public QTreeWidget {
 public:
   std::function<void()> OnEnter;
   std::function<void()> OnDelete;
+
+  bool Editing() const { return state() == EditingState; }
 
 protected:
   QStringList mimeTypes() const override { return {TMediaBrowser::kDragMimeType}; }
@@ -160,8 +164,15 @@ TMediaBrowser::TMediaBrowser(IMediaBrowserHost& host, QWidget* parent, const TEn
   fileList_->setDragDropMode(QAbstractItemView::DragOnly);
   fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
 
+  watch_ = new TFolderWatch(this);
+  connect(watch_, &TFolderWatch::Changed, this, [this] { FollowDisk(); });
   connect(tree_, &TJDirTree2::OnChangeUser, this, [this] {
-    for (int i = 0; i < fileList_->topLevelItemCount(); ++i) SetItemIcon(fileList_->topLevelItem(i));
+    std::vector<fs::path> files;
+    for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
+      SetItemIcon(fileList_->topLevelItem(i));
+      files.push_back(TJDirTree2::ItemPath(fileList_->topLevelItem(i)));
+    }
+    watch_->Follow(tree_->CurrentPath(), files);
     UpdateFolderInfo();
   });
   connect(fileList_, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelectedFile(); });
@@ -411,32 +422,58 @@ void TMediaBrowser::DeleteSelectedFiles() {
 void TMediaBrowser::RefreshFileList() {
   const fs::path focused = TJDirTree2::ItemPath(fileList_->currentItem());
   const fs::path top = TJDirTree2::ItemPath(fileList_->itemAt(0, 0));
+  std::set<fs::path> selected;
+  for (const QTreeWidgetItem* item : fileList_->selectedItems()) selected.insert(TJDirTree2::ItemPath(item));
   tree_->ReChange();
+  QTreeWidgetItem* topItem = nullptr;
+  QTreeWidgetItem* focusedItem = nullptr;
   for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = fileList_->topLevelItem(i);
     const fs::path file = TJDirTree2::ItemPath(item);
-    if (!top.empty() && file == top) fileList_->scrollToItem(item, QAbstractItemView::PositionAtTop);
-    if (!focused.empty() && file == focused) {
-      fileList_->setCurrentItem(item);
-      fileList_->scrollToItem(item);
-    }
+    if (file == top) topItem = item;
+    if (file == focused) focusedItem = item;
+    item->setSelected(selected.contains(file));
   }
+  if (focusedItem) fileList_->setCurrentItem(focusedItem, 0, QItemSelectionModel::NoUpdate);
+  if (topItem)
+    fileList_->scrollToItem(topItem, QAbstractItemView::PositionAtTop);
+  else if (focusedItem)
+    fileList_->scrollToItem(focusedItem);
+}
+
+void TMediaBrowser::FollowDisk() {
+  // The list is always the browser's own kind.
+  if (static_cast<const TBrowserFileList*>(fileList_)->Editing())
+    watch_->Later();
+  else
+    RefreshFileList();
 }
 
 void TMediaBrowser::ShowFolder(const fs::path& folder) { tree_->SetCurrentPath(folder); }
 
 void TMediaBrowser::SelectFileInBrowser(const fs::path& file) {
+  const bool shown = SameFile(file.parent_path() / "", tree_->CurrentPath());
   ShowFolder(file.parent_path());
+  // A file just written may be newer than the list of a folder already shown.
+  QTreeWidgetItem* item = FindFileItem(file);
+  if (!item && shown) {
+    RefreshFileList();
+    item = FindFileItem(file);
+  }
   fileList_->clearSelection();
+  if (!item) return;
+  fileList_->setFocus();
+  fileList_->setCurrentItem(item);
+  item->setSelected(true);
+  fileList_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
+}
+
+QTreeWidgetItem* TMediaBrowser::FindFileItem(const fs::path& file) const {
   for (int i = 0; i < fileList_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = fileList_->topLevelItem(i);
-    if (TJDirTree2::ItemPath(item).filename() != file.filename()) continue;
-    fileList_->setFocus();
-    fileList_->setCurrentItem(item);
-    item->setSelected(true);
-    fileList_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
-    return;
+    if (TJDirTree2::ItemPath(item).filename() == file.filename()) return item;
   }
+  return nullptr;
 }
 
 void TMediaBrowser::SetColourIndex(int index) {

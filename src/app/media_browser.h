@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 namespace korvel {
 
 class TClipList;
+class TFolderWatch;
 class TJDirTree2;
 
 // What of the window the browser works with.
@@ -83,6 +84,7 @@ public:
   void RenameFile(QTreeWidgetItem* item, const QString& newText);
   void DeleteSelectedFiles();
   void ReconstructSelectedFile();
+  // Reads the folder again; the focused and selected files and the top row stay where they were.
   void RefreshFileList();
   // Shows folder in the tree and its files in the list.
   void ShowFolder(const std::filesystem::path& folder);
@@ -121,8 +123,12 @@ private:
   void MakePopup(const TBrowserActions* actions);
   void UpdatePopup();
   void UpdateFolderInfo();
+  // The folder's files changed on disk: the list follows, unless a name is being edited.
+  void FollowDisk();
   void ApplyColours();
   void SetItemIcon(QTreeWidgetItem* item) const;
+  // The list's item of file, by its name; null when the list does not hold it.
+  QTreeWidgetItem* FindFileItem(const std::filesystem::path& file) const;
   std::filesystem::path RunReconstructWizard(const std::filesystem::path& file);
   // false when the user kept the file.
   bool DeleteOneFile(const std::filesystem::path& file, bool toTrash);
@@ -140,6 +146,7 @@ private:
   QAction* pfReconstruct_;
   QAction* pfRefresh_;
   QActionGroup* colourGroup_;
+  TFolderWatch* watch_;
   int colourIndex_ = 0;
   // Set while the program itself changes captions, which are no renames.
   bool settingCaptions_ = false;
