@@ -16,7 +16,7 @@
 #include "controls/j_dir_tree2.h"
 #include "controls/movie_clip.h"
 #include "gui/app/browser_test_support.h"
-#include "gui/player/fake_player_engine.h"
+#include "gui/app/fake_player_window.h"
 #include "gui/support/gui_test_main.h"
 #include "gui/wizards/wizard_driver.h"
 #include "player/preview_player.h"
@@ -34,11 +34,8 @@ class KorvelWinDiskTest : public QObject {
   fs::path file_;
 
   void ShowWindow() {
-    window_ = std::make_unique<TKorvelWin>(TKorvelWinSetup{.Engine = std::make_unique<FakePlayerEngine>(),
-                                                           .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QTRY_VERIFY(window_->Restored());
+    window_ = MakeFakePlayerWindow();
+    QVERIFY(ShowRestored(*window_));
   }
   QTreeWidget* List() const { return window_->Browser().FileList(); }
   // The list's row of name; null when it is not listed.
@@ -67,10 +64,8 @@ class KorvelWinDiskTest : public QObject {
 private slots:
   void init() {
     QSettings("Quendar", "Korvel").clear();
-    folder_ = TestUserFolders().Home() / "Videos" / "disk";
-    fs::create_directories(folder_);
-    file_ = folder_ / "beach.avi";
-    fs::copy_file(FixturePath("avi_xvid_mp3.avi"), file_, fs::copy_options::overwrite_existing);
+    file_ = VideoFolderWithOneFile("disk");
+    folder_ = file_.parent_path();
   }
   void cleanup() {
     if (window_) {

@@ -15,7 +15,7 @@
 #include "app/media_browser.h"
 #include "controls/j_dir_tree2.h"
 #include "gui/app/browser_test_support.h"
-#include "gui/player/fake_player_engine.h"
+#include "gui/app/fake_player_window.h"
 #include "gui/support/gui_test_main.h"
 #include "player/preview_player.h"
 #include "project/clip_list.h"
@@ -51,16 +51,10 @@ class KorvelWinKeysTest : public QObject {
 private slots:
   void init() {
     QSettings("Quendar", "Korvel").clear();
-    folder_ = TestUserFolders().Home() / "Videos" / "keys";
-    fs::create_directories(folder_);
-    file_ = folder_ / "beach.avi";
-    fs::copy_file(FixturePath("avi_xvid_mp3.avi"), file_, fs::copy_options::overwrite_existing);
-    window_ = std::make_unique<TKorvelWin>(TKorvelWinSetup{.Engine = std::make_unique<FakePlayerEngine>(),
-                                                           .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
-    window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QTRY_VERIFY(window_->Restored());
+    file_ = VideoFolderWithOneFile("keys");
+    folder_ = file_.parent_path();
+    window_ = MakeFakePlayerWindow();
+    QVERIFY(ShowRestored(*window_));
     window_->Browser().SelectFileInBrowser(file_);
   }
   void cleanup() {

@@ -14,7 +14,7 @@
 #include "app/single_instance.h"
 #include "controls/j_dir_tree2.h"
 #include "gui/app/browser_test_support.h"
-#include "gui/player/fake_player_engine.h"
+#include "gui/app/fake_player_window.h"
 #include "gui/support/gui_test_main.h"
 #include "mediainfo/media_families.h"
 #include "player/preview_player.h"
@@ -30,15 +30,8 @@ class KorvelWinOpenWithTest : public QObject {
   fs::path folder_;
   fs::path file_;
 
-  void MakeWindow() {
-    window_ = std::make_unique<TKorvelWin>(TKorvelWinSetup{.Engine = std::make_unique<FakePlayerEngine>(),
-                                                           .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
-  }
-  void ShowWindow() {
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QTRY_VERIFY(window_->Restored());
-  }
+  void MakeWindow() { window_ = MakeFakePlayerWindow(); }
+  void ShowWindow() { QVERIFY(ShowRestored(*window_)); }
   // This suite's window answers later starts of the program, as the program's own does.
   void ServeLaterStarts(TSingleInstance& instance) {
     QVERIFY(instance.Listen());
@@ -53,10 +46,8 @@ class KorvelWinOpenWithTest : public QObject {
 private slots:
   void init() {
     QSettings("Quendar", "Korvel").clear();
-    folder_ = TestUserFolders().Home() / "Videos" / "trip";
-    fs::create_directories(folder_);
-    file_ = folder_ / "beach.avi";
-    fs::copy_file(FixturePath("avi_xvid_mp3.avi"), file_, fs::copy_options::overwrite_existing);
+    file_ = VideoFolderWithOneFile("trip");
+    folder_ = file_.parent_path();
   }
   void cleanup() {
     window_.reset();

@@ -1,0 +1,21 @@
+#pragma once
+// The main window as the desktop suites meet it: over the fake player, with the language files of
+// the source tree, and a folder of the user's videos holding one media file.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace korvel {
+class TKorvelWin;
+}
+
+namespace korvel::test {
+
+std::unique_ptr<TKorvelWin> MakeFakePlayerWindow();
+// Shows window and turns the event loop until its work state is back; false when it never came.
+bool ShowRestored(TKorvelWin& window);
+// Folder (inside the user's videos, made when missing) with a copy of an AVI fixture named
+// "beach.avi" in it; the copy's path.
+std::filesystem::path VideoFolderWithOneFile(const std::string& folder);
+
+}  // namespace korvel::test
