@@ -11,11 +11,13 @@
 #include <utility>
 
 #include "app/clip_panel.h"
+#include "app/cover_note.h"
 #include "app/environment.h"
 #include "app/korvel_browser_host.h"
 #include "app/play_controls.h"
 #include "app/settings.h"
 #include "app/typing_guard.h"
+#include "lang/lang.h"
 #include "lang/language.h"
 #include "lang/language_folder.h"
 #include "player/mpv_player_engine.h"
@@ -143,6 +145,8 @@ void TKorvelWin::BuildLayout() {
   videoArea_->setWidget(videoPanel_);
   videoArea_->viewport()->setAcceptDrops(true);
   videoArea_->viewport()->installEventFilter(this);
+  openHint_ = new TCoverNote(videoArea_->viewport());
+  openHint_->setObjectName("OpenHint");
   playLayout->addWidget(videoArea_, 1);
   playStripPlace_ = MakePlace("PanPlayStrip");
   playLayout->addWidget(playStripPlace_);
@@ -223,6 +227,7 @@ void TKorvelWin::ApplyCaptions() {
   actions_.ApplyCaptions();
   for (const auto& [which, menu] : menus_) menu->setTitle(QString::fromStdString(MenuCaption(which)));
   projectNameLabel_->setText(QString::fromStdString(projectFile_->ProjectDisplayName()));
+  openHint_->setText(QString::fromStdString(LangStr("Korvel2", "HowToOpen")));
   emit CaptionsApplied();
 }
 

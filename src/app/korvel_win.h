@@ -80,6 +80,8 @@ public:
   TPlayControls& PlayControls() { return *playControls_; }
   QScrollArea* VideoArea() const { return videoArea_; }
   TVideoPanel* VideoPanel() const { return videoPanel_; }
+  // How to open a file, over the video while none is open.
+  QLabel* OpenHint() const { return openHint_; }
   // The project panel under the browser, and the project name on it.
   QWidget* ProjectPanel() const { return projectPanel_; }
   QLabel* ProjectNameLabel() const { return projectNameLabel_; }
@@ -179,6 +181,7 @@ private:
   QWidget* playArea_ = nullptr;
   QScrollArea* videoArea_ = nullptr;
   TVideoPanel* videoPanel_ = nullptr;
+  QLabel* openHint_ = nullptr;
   QWidget* playStripPlace_ = nullptr;
   TPlayStrip* playStrip_ = nullptr;
   QWidget* clipPanelPlace_ = nullptr;

@@ -79,6 +79,7 @@ void TKorvelWin::ConnectModel() {
   playControls_->ShowBrowser = [this] { ShowBrowser(true); };
   playControls_->ShowClipPanel = [this] { ShowClipPanel(true); };
   connect(playControls_.get(), &TPlayControls::PlayerStateChanged, this, [this](int state) {
+    openHint_->setVisible(!player_->IsOpen());
     RefreshCommands();
     emit PlayerStateChanged(state);
   });

@@ -24,6 +24,7 @@
 #include <set>
 #include <system_error>
 
+#include "app/cover_note.h"
 #include "app/environment.h"
 #include "app/folder_watch.h"
 #include "app/format_differences_win.h"
@@ -164,6 +165,9 @@ TMediaBrowser::TMediaBrowser(IMediaBrowserHost& host, QWidget* parent, const TEn
   fileList_->setDragDropMode(QAbstractItemView::DragOnly);
   fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
 
+  emptyNote_ = new TCoverNote(fileList_->viewport());
+  emptyNote_->setObjectName("EmptyFolderNote");
+  emptyNote_->hide();
   watch_ = new TFolderWatch(this);
   connect(watch_, &TFolderWatch::Changed, this, [this] { FollowDisk(); });
   connect(tree_, &TJDirTree2::OnChangeUser, this, [this] {
@@ -493,7 +497,11 @@ void TMediaBrowser::ApplyColours() {
 
 void TMediaBrowser::UpdateFolderInfo() {
   folderInfo_->setText(Words(FolderInfoText(tree_->DisplayPath().toStdString(), fileList_->topLevelItemCount())));
+  emptyNote_->setText(Lang("Korvel2", "NoMediaFiles"));
+  emptyNote_->setVisible(fileList_->topLevelItemCount() == 0 && !tree_->CurrentPath().empty());
 }
+
+QLabel* TMediaBrowser::EmptyFolderNote() const { return emptyNote_; }
 
 void TMediaBrowser::SetItemIcon(QTreeWidgetItem* item) const {
   item->setIcon(0, CategoryIcon(FileIconCategory(TJDirTree2::ItemPath(item).filename())));

@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 namespace korvel {
 
 class TClipList;
+class TCoverNote;
 class TFolderWatch;
 class TJDirTree2;
 
@@ -106,6 +107,8 @@ public:
   TJDirTree2* Tree() const { return tree_; }
   QTreeWidget* FileList() const { return fileList_; }
   QLabel* FolderInfo() const { return folderInfo_; }
+  // Says so when the shown folder holds no media files.
+  QLabel* EmptyFolderNote() const;
   QMenu* FilePopup() const { return filePopup_; }
   QAction* PfOpen() const { return pfOpen_; }
   QAction* PfDelete() const { return pfDelete_; }
@@ -147,6 +150,7 @@ private:
   QAction* pfRefresh_;
   QActionGroup* colourGroup_;
   TFolderWatch* watch_;
+  TCoverNote* emptyNote_;
   int colourIndex_ = 0;
   // Set while the program itself changes captions, which are no renames.
   bool settingCaptions_ = false;

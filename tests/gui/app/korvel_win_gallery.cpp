@@ -1,6 +1,6 @@
 // The main window in the gallery of scripts/screenshot, with a file of a folder of fixtures open
 // in the player, clips taken from it and a selection marked further on: a program stream, and a
-// portrait phone video.
+// portrait phone video; and as a first start shows it.
 #include <QAction>
 #include <QTimer>
 #include <filesystem>
@@ -67,8 +67,25 @@ std::unique_ptr<QWidget> PortraitWindow(const std::function<void()>& ready) {
   return WindowWith({"phone_hevc_rotate90.mov", {{0.2, 0.8}, {1.0, 1.4}}, {1.5, 1.9}, 1.6}, ready);
 }
 
+// A first start: nothing open, and the browser on a folder without media files.
+std::unique_ptr<QWidget> FirstStartWindow(const std::function<void()>& ready) {
+  const std::filesystem::path empty = GalleryFixtureFolder().parent_path() / "Empty";
+  std::filesystem::create_directories(empty);
+  auto window = std::make_unique<TKorvelWin>(
+      TKorvelWinSetup{.Engine = std::make_unique<MpvPlayerEngine>(MpvPlayerEngine::Options{.audioOutput = "null"}),
+                      .LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
+  window->setWindowState(Qt::WindowNoState);
+  window->resize(1100, 720);
+  window->OpenArguments({empty});
+  TKorvelWin* shown = window.get();
+  QTimer::singleShot(500, shown, [ready] { ready(); });
+  return window;
+}
+
 }  // namespace
 
+KORVEL_GALLERY_WINDOW({"first-start", "the main window with nothing open, on a folder without media files", 10,
+                       FirstStartWindow});
 KORVEL_GALLERY_WINDOW({"main", "the main window with a file open, three clips and a selection", 100, MainWindow});
 KORVEL_GALLERY_WINDOW({"portrait", "the main window with a portrait phone video open and two clips", 90, PortraitWindow});
 
