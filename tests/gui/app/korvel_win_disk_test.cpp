@@ -1,6 +1,7 @@
 // The browser follows the disk: what another program writes into the shown folder shows without a
 // click, and what the window itself writes or links is listed and selected. Its folder and
 // columns come back at the next start.
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QSettings>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "app/korvel_win.h"
 #include "app/media_browser.h"
 #include "app/wizards/pdce_wizard.h"
+#include "app/wizards/tool_comm_wizard.h"
 #include "controls/j_dir_tree2.h"
 #include "controls/movie_clip.h"
 #include "gui/app/browser_test_support.h"
@@ -126,6 +128,30 @@ private slots:
     QCOMPARE(produced.parent_path(), folder_);
     QCOMPARE(Selected(), std::vector<fs::path>{produced});
     QCOMPARE(List()->currentItem(), Row(produced.filename().string()));
+  }
+
+  void TheFileRepairedFromTheToolsMenuIsListedAndSelected() {
+    const fs::path damaged = folder_ / "damaged.avi";
+    fs::copy_file(FixturePath("avi_xvid_mp3_noidx1.avi"), damaged);
+    ShowWindow();
+    window_->Browser().ShowFolder(folder_.parent_path());
+    fs::path repaired;
+    WhenModal<TToolCommW>([&](TToolCommW* wizard) {
+      WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(damaged.string()));
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept checks the chosen file
+        return true;
+      });
+      Click(*wizard, "BtnSetSrcFile");
+      ProduceFromDest(*wizard);
+      WaitForEnd(*wizard);
+      repaired = wizard->Result();
+      Click(*wizard, "BtnClose");
+      return true;
+    });
+    window_->Actions().Get(TKorvelCommand::ReconstructAvi)->trigger();
+    QCOMPARE(repaired, folder_ / "damaged_Re.avi");
+    QCOMPARE(Selected(), std::vector<fs::path>{repaired});
   }
 
   void LinkingAClipSelectsItsFile() {
