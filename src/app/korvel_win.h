@@ -150,6 +150,8 @@ private:
   void LinkClip(TClipItem* item);
   void Produce();
   void Reconstruct(const std::filesystem::path& file);
+  // Opens what a later start named once no modal window of the program is up.
+  void OpenWhenFree(const std::vector<std::filesystem::path>& arguments);
   void ChooseMediaFile();
   void SelectLanguage(const std::string& fileName);
   void ApplyFrame();

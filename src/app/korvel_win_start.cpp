@@ -1,9 +1,18 @@
 // What the window was started to open, from its own command line or handed over by a later start.
+#include <QApplication>
+#include <QTimer>
+
 #include "app/korvel_win.h"
 #include "app/media_browser.h"
 #include "base/start_request.h"
 
 namespace korvel {
+
+namespace {
+
+constexpr int kModalPollMs = 200;
+
+}  // namespace
 
 void TKorvelWin::OpenArguments(const std::vector<std::filesystem::path>& arguments) {
   const TStartRequest request = StartRequest(arguments);
@@ -26,6 +35,16 @@ void TKorvelWin::OpenFromLaterStart(const std::vector<std::filesystem::path>& ar
   show();
   raise();
   activateWindow();
+  OpenWhenFree(arguments);
+}
+
+void TKorvelWin::OpenWhenFree(const std::vector<std::filesystem::path>& arguments) {
+  // A question or a wizard that is up is answered first: a file opened under it would change
+  // what it is about.
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(kModalPollMs, this, [this, arguments] { OpenWhenFree(arguments); });
+    return;
+  }
   OpenArguments(arguments);
 }
 

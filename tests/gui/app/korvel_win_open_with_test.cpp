@@ -1,9 +1,11 @@
 // Starting the program on a file or a folder, from a terminal or a file manager's Open With: the
 // window opens what it was given, and a second start hands its files to the running window.
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,27 @@ private slots:
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE(window_->Player().FileName(), file_);
     QCOMPARE(SelectedFile(), file_);
+  }
+
+  void ASecondStartsFileWaitsForTheQuestionThatIsUp() {
+    MakeWindow();
+    ShowWindow();
+    TSingleInstance instance;
+    ServeLaterStarts(instance);
+    QMessageBox question(QMessageBox::Question, "Korvel", "Do you want to save the project?", QMessageBox::No,
+                         window_.get());
+    QProcess second;
+    bool waited = false;
+    QTimer::singleShot(0, &question, [&] {
+      second.start(QStringLiteral(KORVEL_PROGRAM_PATH), {QString::fromStdString(file_.string())});
+      // Handed over, and still not opened while the question is up.
+      waited = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }) && second.exitCode() == 0 &&
+               window_->Player().FileName().empty();
+      question.done(QMessageBox::No);
+    });
+    question.exec();
+    QVERIFY(waited);
+    QTRY_COMPARE(window_->Player().FileName(), file_);
   }
 
   void ASecondStartWithoutFilesOnlyBringsTheWindowBack() {
