@@ -217,23 +217,11 @@ HRESULT TProducerAviLossless::InsertParameterSets() {
     result = ReadIntoBuffer(*video.reader, 0, 1, bytes, samples);
     if (result == E_OUTOFMEMORY) return result;
     if (Failed(result) || samples < 1) return S_OK;
-    result = WriteBuffer(video, kAviIndexKeyFrame, bytes, samples);
-    if (Failed(result)) return result;
-    outputDurationMs_[static_cast<size_t>(&video - streams_.data())] += video.reader->SampleToTime(samples);
-    // The inserted frame plays one frame before the clip: the other streams start as early.
-    const int64_t frameMs = video.FrameMs();
-    for (TAviCopyStream& other : streams_)
-      if (&other != &video) MoveStartEarlier(other, frameMs);
+    const std::vector<uint8_t> sets =
+        ParameterSetUnits(video.info.fccHandler, Buffer().data(), static_cast<size_t>(bytes));
+    if (!sets.empty()) return CopySampleWithPrefix(video, sets);
   }
   return S_OK;
-}
-
-void TProducerAviLossless::MoveStartEarlier(TAviCopyStream& stream, int64_t ms) {
-  stream.startMs = std::max<int64_t>(stream.startMs - ms, 0);
-  stream.spanMs = stream.endMs - stream.startMs + 1;
-  longestSpanMs_ = std::max(longestSpanMs_, stream.spanMs);
-  stream.startSample = stream.currentSample = stream.reader->TimeToSample(stream.startMs);
-  stream.sampleCount = std::max<int64_t>(stream.endSample - stream.startSample + 1, 0);
 }
 
 void TProducerAviLossless::ProgressTick() {

@@ -33,10 +33,10 @@ private:
   // Audio that ended short of the video in the output so far is made up with the start of this
   // clip's own audio, so audio and video start the clip together.
   HRESULT CatchUpAudio();
-  // An H.264 clip that starts on a key frame without parameter sets gets the stream's first
-  // frame (which has them) in front, and the other streams start one frame earlier to match.
+  // An H.264 clip that starts on a key frame without parameter sets gets those of the stream's
+  // first frame in front of its own, in the same chunk: a decoder can start there, and no
+  // picture of another stretch is shown.
   HRESULT InsertParameterSets();
-  void MoveStartEarlier(TAviCopyStream& stream, int64_t ms);
   TAviCopyStream* FirstVideo();
 
   QdMediaInfo reference_;

@@ -295,6 +295,16 @@ HRESULT TProducerAviRoot::WriteBuffer(TAviCopyStream& stream, uint32_t flags, in
   return S_OK;
 }
 
+HRESULT TProducerAviRoot::CopySampleWithPrefix(TAviCopyStream& stream, std::span<const uint8_t> prefix) {
+  int64_t bytes = 0;
+  int64_t samples = 0;
+  const HRESULT result = ReadIntoBuffer(*stream.reader, stream.currentSample, 1, bytes, samples);
+  // A sample that cannot be read is left to the copy, which reports it.
+  if (Failed(result) || samples < 1) return result == E_OUTOFMEMORY ? result : S_OK;
+  buffer_.insert(buffer_.begin(), prefix.begin(), prefix.end());
+  return WriteVideoChunk(stream, stream.currentSample, bytes + static_cast<int64_t>(prefix.size()), samples);
+}
+
 HRESULT TProducerAviRoot::ReadIntoBuffer(IAVIReadStream& reader, int64_t sample, int64_t count, int64_t& bytes,
                                          int64_t& samples) {
   bytes = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "avi/avi_read_handler.h"
@@ -81,6 +82,9 @@ protected:
   // position.
   HRESULT WriteBuffer(TAviCopyStream& stream, uint32_t flags, int64_t bytes, int64_t samples);
   const std::vector<uint8_t>& Buffer() const { return buffer_; }
+  // Copies the stream's current sample as one chunk with prefix in front of its bytes, and
+  // moves on; leaves a sample it cannot read to the copy.
+  HRESULT CopySampleWithPrefix(TAviCopyStream& stream, std::span<const uint8_t> prefix);
 
   std::vector<TAviCopyStream> streams_;
   int64_t clipStartMs_ = 0;

@@ -58,6 +58,9 @@ int64_t KeyFrameAtOrBefore(const std::vector<ProbedAviPacket>& frames, int32_t s
   return key;
 }
 
+// Stands for the checksum of a key frame that gets the stream's parameter sets in front.
+constexpr uint32_t kPrefixedKeyFrame = 0;
+
 struct ExpectedJoin {
   std::vector<uint32_t> checksums;  // of the frames ffprobe lists (it skips empty ones)
   size_t frames = 0;                // every frame, empty ones too
@@ -65,28 +68,31 @@ struct ExpectedJoin {
 
 // What the join should hold: each clip from its key frame to the frame at its end. The clips
 // end a quarter frame into a frame, where every reading of "the frame at the end" agrees.
-// insertFirstFrame: a clip that does not begin at the first frame is preceded by it (H.264 whose
-// later key frames lack parameter sets).
+// prefixedKeyFrames: a clip that does not begin at the first frame begins with its key frame
+// behind the stream's parameter sets (H.264 whose later key frames lack them).
 ExpectedJoin ExpectJoin(const std::vector<ProbedAviPacket>& source, int64_t sourceFrames,
-                        const std::vector<Clip>& clips, bool insertFirstFrame) {
+                        const std::vector<Clip>& clips, bool prefixedKeyFrames) {
   ExpectedJoin join;
   for (const Clip& clip : clips) {
     const int64_t first = KeyFrameAtOrBefore(source, clip.startMs);
     const int64_t last = std::min(FrameAt(clip.endMs), sourceFrames - 1);
-    if (insertFirstFrame && first != 0) {
-      join.checksums.push_back(source.front().adler);
-      ++join.frames;
-    }
     for (const ProbedAviPacket& frame : source)
-      if (frame.time >= first && frame.time <= last) join.checksums.push_back(frame.adler);
+      if (frame.time >= first && frame.time <= last)
+        join.checksums.push_back(prefixedKeyFrames && first != 0 && frame.time == first ? kPrefixedKeyFrame
+                                                                                        : frame.adler);
     join.frames += static_cast<size_t>(last - first + 1);
   }
   return join;
 }
 
-std::vector<uint32_t> Checksums(const std::vector<ProbedAviPacket>& packets) {
+// The output's checksums, with those the expectation leaves open as kPrefixedKeyFrame.
+std::vector<uint32_t> Checksums(const std::vector<ProbedAviPacket>& packets, const ExpectedJoin& expected) {
   std::vector<uint32_t> checksums;
-  for (const ProbedAviPacket& packet : packets) checksums.push_back(packet.adler);
+  for (const ProbedAviPacket& packet : packets) {
+    const size_t i = checksums.size();
+    const bool open = i < expected.checksums.size() && expected.checksums[i] == kPrefixedKeyFrame;
+    checksums.push_back(open ? kPrefixedKeyFrame : packet.adler);
+  }
   return checksums;
 }
 
@@ -117,7 +123,7 @@ std::string DecodeErrors(const std::filesystem::path& file) {
 struct JoinCase {
   std::string fixture;
   std::vector<std::string> streams;
-  bool insertFirstFrame = false;
+  bool prefixedKeyFrames = false;
 };
 
 class AviLosslessJoin : public testing::TestWithParam<JoinCase> {};
@@ -137,8 +143,8 @@ TEST_P(AviLosslessJoin, ClipsArriveFrameForFrameAndPlayEverywhere) {
 
   const OutputFrames sourceFrames = ReadVideo(source);
   const ExpectedJoin expected = ExpectJoin(VideoPackets(source), static_cast<int64_t>(sourceFrames.checksums.size()),
-                                           clips, c.insertFirstFrame);
-  EXPECT_EQ(Checksums(VideoPackets(out)), expected.checksums);
+                                           clips, c.prefixedKeyFrames);
+  EXPECT_EQ(Checksums(VideoPackets(out), expected), expected.checksums);
   const OutputFrames output = ReadVideo(out);
   EXPECT_EQ(output.checksums.size(), expected.frames);
   ASSERT_FALSE(output.keys.empty());
@@ -199,9 +205,7 @@ TEST(AviLosslessSyncTest, AudioStaysWithinAFrameOfTheVideoAtEveryJoin) {
   // itself: the first clip leaves the audio 41 ms short (more than a frame), the others between
   // 10 and 31 ms, which unchecked adds up from join to join.
   const std::vector<Clip> clips = {{0, 879}, {1000, 1649}, {500, 1270}, {1500, 1929}, {200, 750}};
-  // Each clip of this source carries the parameter sets it was given only once; the output
-  // check finds its clips a picture or two longer than the list asks, so it is left out here.
-  std::string arguments = "join -q --no-verify -o " + Quoted(out);
+  std::string arguments = "join -q -o " + Quoted(out);
   for (const Clip& clip : clips) arguments += " " + clip.Argument(source);
   const auto run = RunCli(arguments);
   ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -210,18 +214,26 @@ TEST(AviLosslessSyncTest, AudioStaysWithinAFrameOfTheVideoAtEveryJoin) {
   const std::vector<ProbedAviPacket> outputFrames = VideoPackets(out);
   const std::vector<uint8_t> sourcePcm = PcmBytes(source, dir);
   const std::vector<uint8_t> outputPcm = PcmBytes(out, dir);
+  // A clip's key frame is the source's, or (where the source gave none) has the parameter sets,
+  // a few dozen bytes, in front of it.
+  const auto isClipStart = [](const ProbedAviPacket& out, const ProbedAviPacket& key) {
+    return out.adler == key.adler || (out.key && out.size > key.size && out.size - key.size < 64);
+  };
   size_t cursor = 0;
   for (const Clip& clip : clips) {
     SCOPED_TRACE("clip at " + std::to_string(clip.startMs));
     const int64_t key = KeyFrameAtOrBefore(sourceFrames, clip.startMs);
     const auto keyFrame = std::ranges::find(sourceFrames, key, &ProbedAviPacket::time);
     ASSERT_NE(keyFrame, sourceFrames.end());
-    while (cursor < outputFrames.size() && outputFrames[cursor].adler != keyFrame->adler) ++cursor;
+    while (cursor < outputFrames.size() && !isClipStart(outputFrames[cursor], *keyFrame)) ++cursor;
     ASSERT_LT(cursor, outputFrames.size());
-    // An AVI frame plays at its number times the frame duration.
-    const double videoMs = static_cast<double>(outputFrames[cursor].time) * kFrameMs;
-    const std::optional<double> audioMs =
-        WherePlays(outputPcm, sourcePcm, static_cast<double>(key) * kFrameMs, videoMs);
+    // An AVI frame plays at its number times the frame duration. A clip marked inside its key
+    // frame's showing takes its sound from the mark: the sound there is looked for where the
+    // key frame's showing has reached it.
+    const double keyMs = static_cast<double>(key) * kFrameMs;
+    const double soundFromMs = std::max<double>(keyMs, clip.startMs);
+    const double videoMs = static_cast<double>(outputFrames[cursor].time) * kFrameMs + (soundFromMs - keyMs);
+    const std::optional<double> audioMs = WherePlays(outputPcm, sourcePcm, soundFromMs, videoMs);
     ASSERT_TRUE(audioMs.has_value());
     EXPECT_LT(std::abs(*audioMs - videoMs), kFrameMs) << "audio at " << *audioMs << " ms, video at " << videoMs;
     ++cursor;

@@ -54,4 +54,26 @@ bool HasParameterSets(FOURCC fourcc, const uint8_t* data, size_t length) {
   return sequenceSet && pictureSet;
 }
 
+std::vector<uint8_t> ParameterSetUnits(FOURCC fourcc, const uint8_t* data, size_t length) {
+  std::vector<uint8_t> units;
+  if (CodecFamily(fourcc) != kCodecH264) return units;
+  const auto block = VideoBlock(data, length);
+  size_t from = 0;
+  while (const auto header = NextNalHeader(block, from)) {
+    const uint8_t type = *header & kNalTypeMask;
+    const size_t begin = from - 1;
+    const size_t end = FindStartCode(block, from).value_or(block.size());
+    if (type == kNalSequenceParameterSet || type == kNalPictureParameterSet) {
+      // Each unit goes out with a four-byte start code, whatever the source used.
+      units.insert(units.end(), {0, 0, 0, 1});
+      // A zero before the next start code belongs to that start code, not to this unit.
+      size_t last = end;
+      while (last > begin && block[last - 1] == 0) --last;
+      units.insert(units.end(), block.begin() + static_cast<std::ptrdiff_t>(begin),
+                   block.begin() + static_cast<std::ptrdiff_t>(last));
+    }
+  }
+  return units;
+}
+
 }  // namespace korvel

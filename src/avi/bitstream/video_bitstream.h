@@ -5,6 +5,7 @@
 // the length given.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/fourcc.h"
 
@@ -62,5 +63,8 @@ int32_t FrameType(FOURCC fourcc, const uint8_t* data, size_t length, const TVc1S
 
 // True for H.264 data of at least 10 bytes that holds both a sequence and a picture parameter set.
 bool HasParameterSets(FOURCC fourcc, const uint8_t* data, size_t length);
+// The H.264 sequence and picture parameter sets of the data, each with a start code, in the
+// order stored; none for other codecs.
+std::vector<uint8_t> ParameterSetUnits(FOURCC fourcc, const uint8_t* data, size_t length);
 
 }  // namespace korvel

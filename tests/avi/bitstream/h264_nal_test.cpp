@@ -63,5 +63,17 @@ TEST(H264ParameterSetsTest, OnlyForH264BlocksOfTenBytesOrMore) {
   EXPECT_FALSE(HasParameterSets(FourCCFromText("H264"), tiny.data(), tiny.size()));
 }
 
+// The units a clip's key frame gets in front when its stream gave them only once: each with a
+// four-byte start code, without the zero that begins the next unit's start code.
+TEST(H264ParameterSetsTest, TheUnitsAreTakenOutWithTheirStartCodes) {
+  const auto chunk = Chunk({kDelimiter, kSps, kSei, kPps, kIdr});
+  const std::vector<uint8_t> expected{0x00, 0x00, 0x00, 0x01, 0x67, 0x42, 0xC0, 0x0B, 0xDA, 0x0A, 0x11, 0xF9,
+                                      0x00, 0x00, 0x00, 0x01, 0x68, 0xCE, 0x0F, 0xC8};
+  EXPECT_EQ(ParameterSetUnits(FourCCFromText("H264"), chunk.data(), chunk.size()), expected);
+  EXPECT_TRUE(ParameterSetUnits(FourCCFromText("XVID"), chunk.data(), chunk.size()).empty());
+  const auto idrOnly = Chunk({kIdr, kIdr});
+  EXPECT_TRUE(ParameterSetUnits(FourCCFromText("H264"), idrOnly.data(), idrOnly.size()).empty());
+}
+
 }  // namespace
 }  // namespace korvel
