@@ -223,7 +223,9 @@ void TKorvelWin::BuildMenus() {
 }
 
 void TKorvelWin::ApplyCaptions() {
-  setWindowTitle(ApplicationTitle() + QStringLiteral(" " KORVEL_VERSION_TEXT));
+  // The toolkit appends the application's display name to a title that does not end with it;
+  // the program's name alone ends with it, so the name is shown once.
+  setWindowTitle(ApplicationTitle());
   actions_.ApplyCaptions();
   for (const auto& [which, menu] : menus_) menu->setTitle(QString::fromStdString(MenuCaption(which)));
   projectNameLabel_->setText(QString::fromStdString(projectFile_->ProjectDisplayName()));

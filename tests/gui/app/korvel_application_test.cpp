@@ -1,5 +1,5 @@
 // The program's application object: an exception thrown by an event handler is shown in a box
-// and the program goes on handling events.
+// and the program goes on handling events, and the main window's title names the program once.
 #include "app/korvel_application.h"
 
 #include <QMessageBox>
@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "app/korvel_win.h"
 #include "gui/support/modal_answer.h"
 #include "gui/support/user_folders_sandbox.h"
 
@@ -47,6 +48,16 @@ private slots:
     bool later = false;
     QTimer::singleShot(0, [&] { later = true; });
     QTRY_VERIFY(later);
+  }
+
+  void TheMainWindowsTitleNamesTheProgramOnce() {
+    TKorvelWin window(TKorvelWinSetup{.LanguageFolder = KORVEL_LANGUAGE_SOURCE_DIR});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Korvel"));
+    // The toolkit shows a title as it is only when the title ends with the display name;
+    // otherwise it appends " — " and the display name.
+    QVERIFY(window.windowTitle().endsWith(QGuiApplication::applicationDisplayName()));
   }
 };
 

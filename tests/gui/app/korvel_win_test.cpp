@@ -119,7 +119,7 @@ private slots:
 
   void AFirstStartShowsAnEmptyUntitledProject() {
     ShowWindow();
-    QCOMPARE(window_->windowTitle(), QStringLiteral("Korvel 0.1"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Korvel"));
     QCOMPARE(window_->minimumSize(), QSize(760, 560));
     QCOMPARE(window_->ProjectNameLabel()->text(), QStringLiteral("Untitled"));
     QCOMPARE(window_->PlayStrip()->CurrentTimeCap->text(), QStringLiteral("00:00:00.00/00:00:00.00"));
