@@ -89,4 +89,9 @@ fs::path UserDocumentsFolder() {
   return home;
 }
 
+std::string UserFolderDisplayName(const fs::path& folder) {
+  const fs::path name = folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+  return name.empty() ? folder.string() : name.string();
+}
+
 }  // namespace korvel

@@ -11,6 +11,7 @@
 
 #include "base/file_list_text.h"
 #include "base/path_normal.h"
+#include "base/user_folders.h"
 #include "base/volume_kind.h"
 #include "controls/wait_cursor.h"
 
@@ -117,8 +118,7 @@ void TJDirTree2::InitTree() {
     // Without its own folder a location falls back to the home folder, which is no such place.
     if (folder.isEmpty() || folder == home || !QFileInfo(folder).isDir()) continue;
     const fs::path path = QFile::encodeName(folder).toStdString();
-    // The folder's own name, which the desktop already shows in the user's language.
-    const QString name = NameText(path.filename());
+    const QString name = NameText(UserFolderDisplayName(path));
     specials_.push_back({path, name, AddFolderNode(nullptr, path, name, icon)});
   }
   computer_ = new QTreeWidgetItem(this, QStringList{QStringLiteral("Computer")});

@@ -100,5 +100,11 @@ TEST(UserFoldersTest, UserDirsComeFromTheHomesConfigWithoutXdgConfigHome) {
   EXPECT_EQ(UserDocumentsFolder(), dir / "home" / "Papers");
 }
 
+TEST(UserFoldersTest, AUserFolderIsShownByItsOwnNameInTheUsersLanguage) {
+  EXPECT_EQ(UserFolderDisplayName("/home/ann/Videos"), "Videos");
+  EXPECT_EQ(UserFolderDisplayName("/home/ann/ビデオ/"), "ビデオ");
+  EXPECT_EQ(UserFolderDisplayName("/"), "/");
+}
+
 }  // namespace
 }  // namespace korvel

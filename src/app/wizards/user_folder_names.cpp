@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "app/wizards/qt_text.h"
+#include "base/user_folders.h"
 
 namespace korvel {
 
@@ -14,7 +15,8 @@ std::vector<TNamedFolder> UserFolderNames() {
     const QString folder = QStandardPaths::writableLocation(location);
     // Without its own folder a location falls back to the home folder, which is no such place.
     if (folder.isEmpty() || folder == QStandardPaths::writableLocation(QStandardPaths::HomeLocation)) continue;
-    folders.push_back({PathFromQt(folder), QStandardPaths::displayName(location).toStdString()});
+    const std::filesystem::path path = PathFromQt(folder);
+    folders.push_back({path, UserFolderDisplayName(path)});
   }
   return folders;
 }

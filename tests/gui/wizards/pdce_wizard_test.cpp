@@ -16,6 +16,7 @@
 #include "app/wizards/pdce_wizard.h"
 #include "app/wizards/result_picture.h"
 #include "base/file_read.h"
+#include "controls/j_dir_tree2.h"
 #include "controls/my_msg_box_win.h"
 #include "gui/support/gui_test_main.h"
 #include "gui/wizards/gated_engine.h"
@@ -138,6 +139,18 @@ private slots:
     QVERIFY(!Button(wizard, "BtnNext")->isEnabled());
     Click(wizard, "BtnNext");
     QVERIFY(Part<QWidget>(wizard, "TabSetDest")->isVisibleTo(&wizard));
+  }
+
+  void TheDestinationNamesTheVideosFolderAsTheBrowserTreeDoes() {
+    const fs::path phone = TestUserFolders().Home() / "Videos" / "Phone";
+    CopyFixture("mp4_h264_aac.mp4", phone / "a.mp4");
+    const auto clips = MakeClips({{phone / "a.mp4", 0, 1000}});
+    TPdceWizardW wizard;
+    wizard.SetClipList(clips.get());
+    TJDirTree2 tree;
+    tree.DirTreeInit(phone);
+    QCOMPARE(tree.DisplayPath(), QStringLiteral("Videos/Phone/"));
+    QCOMPARE(Part<QLineEdit>(wizard, "NewFileFull")->text(), tree.DisplayPath());
   }
 
   void ARunShowsItsLinesAndEndsInSuccess() {
