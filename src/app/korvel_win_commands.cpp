@@ -26,6 +26,7 @@
 #include "controls/wait_cursor.h"
 #include "lang/lang.h"
 #include "lang/language.h"
+#include "lang/language_folder.h"
 #include "mediainfo/analyze_media_file.h"
 #include "mediainfo/media_families.h"
 #include "player/preview_player.h"
@@ -39,8 +40,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The maker's help pages.
-constexpr const char* kHelpAddress = "https://quendar.example/korvel/help";
+// The manual is installed with the program, so that help needs no network and matches the
+// installed version.
+fs::path ManualPage() { return ProgramFolder() / "Manual" / "index.html"; }
 
 QString MediaFileFilter() {
   QStringList all;
@@ -151,7 +153,7 @@ void TKorvelWin::ConnectCommands() {
     OnCommand(tool, [this] { Reconstruct({}); });
   OnCommand(Help, [] {
     TWaitCursor wait;
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpAddress)));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(ManualPage())));
   });
 }
 
