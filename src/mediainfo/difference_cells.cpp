@@ -24,8 +24,12 @@ std::string WithSuffix(std::string_view text, std::string_view suffix) {
 TDifferenceRows DifferenceCellTexts(const TDifferenceRows& rows) {
   TDifferenceRows cells;
   const size_t count = std::min({rows.Labels.size(), rows.Values1.size(), rows.Values2.size()});
-  for (size_t i = 0; i < count; ++i)
-    cells.Add(WithSuffix(rows.Labels[i], " = "), WithSuffix(rows.Values1[i], "  :  "), Trimmed(rows.Values2[i]));
+  for (size_t i = 0; i < count; ++i) {
+    // A row without a label heads the value columns; separators there would read as a value.
+    const bool heading = Trimmed(rows.Labels[i]).empty();
+    cells.Add(WithSuffix(rows.Labels[i], " = "), heading ? Trimmed(rows.Values1[i]) : WithSuffix(rows.Values1[i], "  :  "),
+              Trimmed(rows.Values2[i]));
+  }
   return cells;
 }
 

@@ -12,7 +12,10 @@ TEST(DifferenceCellsTest, LabelsAndFirstValuesLeadIntoTheNextColumn) {
   rows.Add("  ", "", "");
   const TDifferenceRows cells = DifferenceCellTexts(rows);
   ASSERT_EQ(cells.Labels.size(), 3u);
-  EXPECT_EQ(cells.Labels[0] + cells.Values1[0] + cells.Values2[0], "Clips  :  Open");  // the heading row
+  // The heading row: its column headings stand plain over the values.
+  EXPECT_EQ(cells.Labels[0], "");
+  EXPECT_EQ(cells.Values1[0], "Clips");
+  EXPECT_EQ(cells.Values2[0], "Open");
   EXPECT_EQ(cells.Labels[1] + cells.Values1[1] + cells.Values2[1], "Stream Count = 2  :  3");
   EXPECT_EQ(cells.Labels[2] + cells.Values1[2] + cells.Values2[2], "");
 }

@@ -40,7 +40,9 @@ private slots:
     TDiffMdaInfoWin dialog(&owner_, "Korvel", "The format differs.", FormatDifferenceRows(chk));
     dialog.Prepare(std::nullopt);
     QCOMPARE(dialog.RowCount(), 3);
-    QCOMPARE(Row(dialog, 0), QString("Clips  :  Open"));
+    // The heading row names the two columns without separators.
+    QCOMPARE(dialog.Cell(0, 1)->text(), QString("Clips"));
+    QCOMPARE(dialog.Cell(0, 2)->text(), QString("Open"));
     QCOMPARE(Row(dialog, 1), QString("File name = clips <b>one<i>.avi  :  new.mp4"));
     QCOMPARE(Row(dialog, 2), QString("Media Format = AVI  :  MP4"));
     // Names from files are text, never markup.
