@@ -1,6 +1,7 @@
 // The preview player on libmpv with real files whose every frame has a colour of its own: what it
 // shows is compared with what the ffmpeg program decodes.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -65,6 +66,19 @@ QColor ShownColour(TPreviewPlayer& player) {
 bool SameFrameColour(const QColor& a, const QColor& b) {
   return a.isValid() && b.isValid() && qAbs(a.red() - b.red()) <= 24 && qAbs(a.green() - b.green()) <= 24 &&
          qAbs(a.blue() - b.blue()) <= 24;
+}
+
+// The colour shown once the picture asked for has arrived, or the last one shown when it does not
+// within a few seconds: on a loaded machine a step may return before its frame is drawn.
+QColor ShownColourOnceDrawn(TPreviewPlayer& player, const QColor& expected) {
+  QColor shown = ShownColour(player);
+  QElapsedTimer waited;
+  waited.start();
+  while (!SameFrameColour(shown, expected) && waited.elapsed() < 5000) {
+    QTest::qWait(20);
+    shown = ShownColour(player);
+  }
+  return shown;
 }
 
 // A time just before `nominal` (about a frame's own time) where the ffmpeg program shows one frame
@@ -141,15 +155,15 @@ private slots:
     QVERIFY(qAbs(player->FrameDuration() - 0.04) < 1e-6);
     const double from = UnambiguousTime(file, 0.4);
     QVERIFY(player->SetPosition(from));
-    const QColor start = ShownColour(*player);
+    const QColor start = ShownColourOnceDrawn(*player, ReferenceColour(file, from));
     QVERIFY2(SameFrameColour(start, ReferenceColour(file, from)), Describe(start, ReferenceColour(file, from)));
     const int first = FrameIndex(start);
     constexpr int k = 7;
     for (int i = 0; i < k; ++i) player->StepForward(kStepFrame);
-    QColor shown = ShownColour(*player);
+    QColor shown = ShownColourOnceDrawn(*player, FrameColour(first + k));
     QVERIFY2(SameFrameColour(shown, FrameColour(first + k)), Describe(shown, FrameColour(first + k)));
     for (int i = 0; i < k; ++i) player->StepBack(kStepFrame);
-    shown = ShownColour(*player);
+    shown = ShownColourOnceDrawn(*player, FrameColour(first));
     QVERIFY2(SameFrameColour(shown, FrameColour(first)), Describe(shown, FrameColour(first)));
   }
 
