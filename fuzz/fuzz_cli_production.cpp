@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::MemoryFile input(data, size);
   if (!input.Valid()) return 0;
   std::ostringstream out, err;
-  (void)cli::RunInfo({input.Path()}, size % 2 == 1, out, err);
+  constexpr cli::InfoForm kForms[] = {cli::InfoForm::Summary, cli::InfoForm::Details, cli::InfoForm::Json};
+  (void)cli::RunInfo({input.Path()}, kForms[size % 3], out, err);
 
   const cli::MediaReport report = cli::MakeMediaReport(input.Path());
   if (!report.analysed) return 0;
