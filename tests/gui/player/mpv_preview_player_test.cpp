@@ -69,7 +69,7 @@ bool SameFrameColour(const QColor& a, const QColor& b) {
 }
 
 // The colour shown once the picture asked for has arrived, or the last one shown when it does not
-// within a few seconds: on a loaded machine a step may return before its frame is drawn.
+// within a few seconds: on a loaded machine a seek or a step may return before its frame is drawn.
 QColor ShownColourOnceDrawn(TPreviewPlayer& player, const QColor& expected) {
   QColor shown = ShownColour(player);
   QElapsedTimer waited;
@@ -141,7 +141,7 @@ private slots:
       const double seconds = UnambiguousTime(file, nominal);
       QVERIFY(player->SetPosition(seconds));
       const QColor expected = ReferenceColour(file, seconds);
-      const QColor shown = ShownColour(*player);
+      const QColor shown = ShownColourOnceDrawn(*player, expected);
       QVERIFY2(SameFrameColour(shown, expected), Describe(shown, expected) + " at " + QByteArray::number(seconds));
     }
   }
@@ -186,7 +186,7 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 10000);
     QCOMPARE(player->State(), kPlayerStopped);
     QCOMPARE(player->GetPosition().value(), 1.0);
-    const QColor shown = ShownColour(*player);
+    const QColor shown = ShownColourOnceDrawn(*player, FrameColour(25));
     QVERIFY2(SameFrameColour(shown, FrameColour(25)), Describe(shown, FrameColour(25)));
     QTest::qWait(500);
     QCOMPARE(ends, 1);
