@@ -1,5 +1,7 @@
 #include "codec/h264_slice_numbers.h"
 
+#include <algorithm>
+
 #include "base/bit_reader.h"
 
 namespace korvel {
@@ -168,7 +170,9 @@ std::optional<H264SequenceNumbering> ReadH264SequenceNumbering(std::span<const u
 
 std::optional<H264SliceNumbers> ReadH264SliceNumbers(std::span<const uint8_t> slice,
                                                      const H264SequenceNumbering& sequence) {
-  const std::vector<uint8_t> payload = Unescaped(slice);
+  // The numbers lie within the first few bytes; the slice data after them is not copied.
+  constexpr size_t kHeaderBytes = 64;
+  const std::vector<uint8_t> payload = Unescaped(slice.first(std::min(slice.size(), kHeaderBytes)));
   const auto places = PlaceFields(payload, sequence);
   if (!places) return std::nullopt;
   return places->numbers;

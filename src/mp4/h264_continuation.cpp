@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace korvel {
 namespace {
@@ -63,7 +64,8 @@ void TH264Continuation::Follow(std::vector<uint8_t>& sample) {
       if (source->pocLsb) pocLsbShift_ = static_cast<uint32_t>(highestOrder_ + 2) - *source->pocLsb;
     }
   }
-  if (frameNumShift_ != 0 || pocLsbShift_ != 0) Renumber(sample);
+  if (frameNumShift_ == 0 && pocLsbShift_ == 0) return Note(*source);
+  Renumber(sample);
   if (const auto written = FirstSliceNumbers(sample)) Note(*written);
 }
 

@@ -1,0 +1,46 @@
+// x264's open GOPs joined by the MP4 engine: a later clip starts on a recovery-point I picture,
+// not an IDR picture, and must continue the frame and picture order numbers of the clip before,
+// or decoders drop its first pictures as lost.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/cli_run.h"
+#include "support/temp_dir.h"
+
+namespace korvel {
+namespace {
+
+using test::Fixture;
+using test::Quoted;
+
+// The MD5 of each decoded picture, in showing order.
+std::vector<std::string> PictureChecksums(const std::filesystem::path& file) {
+  std::istringstream lines(
+      test::RunCommand("ffmpeg -nostdin -v quiet -i " + Quoted(file) + " -map 0:v:0 -f framemd5 -").out);
+  std::vector<std::string> sums;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#') sums.push_back(line.substr(line.rfind(',') + 1));
+  return sums;
+}
+
+// Key frames every 26 pictures at 25 fps: the clips start on pictures 26 and 52, the second a
+// recovery-point I picture, and end before pictures 100 and 140.
+TEST(H264OpenGopJoin, EveryPictureOfBothClipsIsShownInOrder) {
+  const auto source = Fixture("h264_open_gop.mp4");
+  test::TempDir dir;
+  const auto out = dir / "out.mp4";
+  const test::CliRun run = test::RunCli("join -q --no-verify -o " + Quoted(out) + " " + Quoted(source) +
+                                        "@1100-4000 " + Quoted(source) + "@2200-5500");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::vector<std::string> sourcePictures = PictureChecksums(source);
+  ASSERT_GE(sourcePictures.size(), 140u);
+  std::vector<std::string> expected(sourcePictures.begin() + 26, sourcePictures.begin() + 100);
+  expected.insert(expected.end(), sourcePictures.begin() + 52, sourcePictures.begin() + 140);
+  EXPECT_EQ(PictureChecksums(out), expected);
+}
+
+}  // namespace
+}  // namespace korvel
