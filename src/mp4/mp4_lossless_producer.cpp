@@ -184,7 +184,7 @@ bool TProducerMp4Lossless::AddOutputTrack(TTrackCopy& track) {
   if (track.OutputTrackId == iso::MP4_INVALID_TRACK_ID) track.OutputTrackId = AddTrackFallback(track, *sourceTrack);
   if (track.OutputTrackId == iso::MP4_INVALID_TRACK_ID) return false;
   output_->SetTrackEnabled(track.OutputTrackId, info.Enabled);
-  if (info.IsH264) track.H264Numbers.emplace(sourceTrack->GetESConfiguration());
+  if (info.IsH264) track.H264Starts.emplace(sourceTrack->GetESConfiguration());
   // The first file's own composition delay, that of its first picture, which the edit list takes
   // off: every clip's first picture is shown that long after its decode time.
   track.FirstRenderingOffset =
@@ -267,7 +267,7 @@ void TProducerMp4Lossless::FindClipStart(TClipJob& job) {
     track.EndTime = 0;
     track.Finished = track.SourceTrackId == iso::MP4_INVALID_TRACK_ID;
     track.OpensClip = true;
-    if (track.H264Numbers) track.H264Numbers->OpenClip();
+    if (track.H264Starts) track.H264Starts->OpenClip();
     track.HevcFraming = track.First->IsHevc
                             ? HevcLengthSizeOfConfig(source.Track(track.SourceTrackId)->GetESConfiguration())
                             : std::nullopt;
@@ -461,7 +461,7 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
     return E_FAIL;
   }
   if (std::exchange(track.OpensClip, false) && track.First->IsVideo) OpenVideoClip(track);
-  if (track.H264Numbers) track.H264Numbers->Follow(sample.bytes);
+  if (track.H264Starts) track.H264Starts->Follow(sample.bytes);
   if (sample.duration == 0) {
     // Nothing to place in time; move on so that the copy still advances.
     track.EndTime += kDriftTolerance;

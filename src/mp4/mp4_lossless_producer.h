@@ -15,7 +15,7 @@
 #include "mp4/iso/iso_file.h"
 #include "mp4/iso/iso_writer.h"
 #include "mp4/mp4_file_info.h"
-#include "mp4/h264_continuation.h"
+#include "mp4/h264_clip_starts.h"
 #include "mp4/mp4_source_reader.h"
 #include "mp4/movie_chapters.h"
 #include "produce/producer_base.h"
@@ -52,8 +52,8 @@ private:
     // HEVC video: how the source frames its NAL units, so that a clip starting on a CRA picture
     // can start a new coded sequence.
     std::optional<HevcLengthSize> HevcFraming;
-    // H.264 video: the frame and picture order numbers, run on across the clips.
-    std::optional<TH264Continuation> H264Numbers;
+    // H.264 video: a clip opening on a recovery-point picture starts a sequence of its own.
+    std::optional<TH264ClipStarts> H264Starts;
     iso::MP4Sample Sample;  // reused for every sample, so the copy loop does not allocate
     // Output side.
     iso::MP4TrackId OutputTrackId = iso::MP4_INVALID_TRACK_ID;

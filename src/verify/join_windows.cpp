@@ -22,13 +22,13 @@ void TJoinWindows::Add(const AVPacket& packet, const TPacketRecord& record) {
   held_.push_back(std::move(held));
   // A new GOP lets the one before go, unless a join that it lies beyond is still open.
   const bool joinOpen = locator_.Pending() && shown > locator_.ExpectedUs() + locator_.ToleranceUs();
-  if (record.Key && !joinOpen && startDecoded_) KeepLastGop();
+  if (record.Key && !joinOpen && startDecoded_) KeepLastGops();
 
   if (!startDecoded_ && shown > held_.front().Record.ShownUs() + TailUs()) {
     startDecoded_ = true;
     if (const auto problem = DecodeHeld())
       findings_.push_back({problem->TimeUs, 0, -1, "the beginning does not decode: " + problem->Message});
-    KeepLastGop();
+    KeepLastGops();
   }
   while (locator_.Pending() && shown > locator_.ExpectedUs() + locator_.ToleranceUs() + TailUs()) CloseJoin();
 }
@@ -57,7 +57,7 @@ void TJoinWindows::CloseJoin() {
   }
   joins_.push_back(check);
   locator_.Found(check.TimeUs);
-  KeepLastGop();
+  KeepLastGops();
 }
 
 void TJoinWindows::Finish() {
@@ -66,19 +66,20 @@ void TJoinWindows::Finish() {
     startDecoded_ = true;
     if (const auto problem = DecodeHeld())
       findings_.push_back({problem->TimeUs, 0, -1, "the beginning does not decode: " + problem->Message});
-    KeepLastGop();
+    KeepLastGops();
   }
   while (locator_.Pending()) CloseJoin();
-  if (const auto problem = DecodeHeld(0, true))
+  const size_t lastKey = LastKeyUpTo(INT64_MAX);
+  const int64_t judgedFromUs = lastKey < held_.size() ? held_[lastKey].Record.ShownUs() : INT64_MIN;
+  if (const auto problem = DecodeHeld(0, judgedFromUs))
     findings_.push_back({problem->TimeUs, -1, -1, "the end does not decode: " + problem->Message});
   held_.clear();
 }
 
-std::optional<TDecodeProblem> TJoinWindows::DecodeHeld(size_t first, bool leadingMayFail) {
+std::optional<TDecodeProblem> TJoinWindows::DecodeHeld(size_t first, int64_t judgedFromUs) {
   if (first >= held_.size()) return std::nullopt;
-  const int64_t keyShownUs = held_[first].Record.ShownUs();
   const auto counts = [&](const std::optional<TDecodeProblem>& problem) {
-    return problem && !(leadingMayFail && problem->TimeUs < keyShownUs);
+    return problem && problem->TimeUs >= judgedFromUs;
   };
   decoder_.Restart();
   std::optional<TDecodeProblem> found;
@@ -96,9 +97,10 @@ size_t TJoinWindows::LastKeyUpTo(int64_t timeUs) const {
   return held_.size();
 }
 
-void TJoinWindows::KeepLastGop() {
+void TJoinWindows::KeepLastGops() {
+  int keys = 0;
   for (size_t i = held_.size(); i-- > 0;) {
-    if (!held_[i].Record.Key) continue;
+    if (!held_[i].Record.Key || ++keys < 2) continue;
     held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(i));
     return;
   }

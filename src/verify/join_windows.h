@@ -2,7 +2,8 @@
 // The lead stream's side of the quick check, fed packet by packet in file order: each clip
 // must begin on a key picture where the clip list puts it, and the pictures from the key
 // picture before each join to a few after it, and at the start and the end, must decode.
-// Only the pictures since the last key picture are held (references to the packets read).
+// Only the pictures since the last key picture but one are held (references to the packets
+// read).
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -36,13 +37,15 @@ private:
   int64_t TailUs() const { return 3 * frameUs_; }
   void CloseJoin();
   // The first problem decoding the held packets from the one at first on, from a fresh start.
-  // With leadingMayFail, pictures shown before that first key picture are left out: they may
-  // lean on the GOP before it, which is in the output but was not decoded.
-  std::optional<TDecodeProblem> DecodeHeld(size_t first = 0, bool leadingMayFail = false);
+  // Problems with pictures shown before judgedFromUs are left out: the pictures decoded first
+  // may lean on pictures before them, which are in the output but were not decoded.
+  std::optional<TDecodeProblem> DecodeHeld(size_t first = 0, int64_t judgedFromUs = INT64_MIN);
   // Index of the last held key picture shown no later than a time; held_.size() for none.
   size_t LastKeyUpTo(int64_t timeUs) const;
-  // Keeps the last held key picture and what follows it.
-  void KeepLastGop();
+  // Keeps the last two held key pictures and what follows them. The end is judged from the last
+  // one, with the GOP before it decoded first: a GOP that does not start on an IDR picture (an
+  // open GOP) may name pictures of the one before in its memory operations.
+  void KeepLastGops();
 
   TStreamDecoder& decoder_;
   TJoinLocator& locator_;

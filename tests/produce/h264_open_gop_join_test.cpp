@@ -1,6 +1,7 @@
-// x264's open GOPs joined by the MP4 engine: a later clip starts on a recovery-point I picture,
-// not an IDR picture, and must continue the frame and picture order numbers of the clip before,
-// or decoders drop its first pictures as lost.
+// x264's open GOPs joined by the MP4 engine: the clips start on recovery-point I pictures, not
+// IDR pictures, whose pictures carry numbers and memory operations that name pictures before the
+// clip; left so, decoders drop the first pictures of a later clip as lost and report the
+// operations they cannot carry out.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -28,11 +29,11 @@ std::vector<std::string> PictureChecksums(const std::filesystem::path& file) {
 
 // Key frames every 26 pictures at 25 fps: the clips start on pictures 26 and 52, the second a
 // recovery-point I picture, and end before pictures 100 and 140.
-TEST(H264OpenGopJoin, EveryPictureOfBothClipsIsShownInOrder) {
+TEST(H264OpenGopJoin, EveryPictureOfBothClipsIsShownInOrderAndDecodesSilently) {
   const auto source = Fixture("h264_open_gop.mp4");
   test::TempDir dir;
   const auto out = dir / "out.mp4";
-  const test::CliRun run = test::RunCli("join -q --no-verify -o " + Quoted(out) + " " + Quoted(source) +
+  const test::CliRun run = test::RunCli("join -q -o " + Quoted(out) + " " + Quoted(source) +
                                         "@1100-4000 " + Quoted(source) + "@2200-5500");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const std::vector<std::string> sourcePictures = PictureChecksums(source);
@@ -40,6 +41,7 @@ TEST(H264OpenGopJoin, EveryPictureOfBothClipsIsShownInOrder) {
   std::vector<std::string> expected(sourcePictures.begin() + 26, sourcePictures.begin() + 100);
   expected.insert(expected.end(), sourcePictures.begin() + 52, sourcePictures.begin() + 140);
   EXPECT_EQ(PictureChecksums(out), expected);
+  EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + Quoted(out) + " -f null - 2>&1").out, "");
 }
 
 }  // namespace
