@@ -505,6 +505,9 @@ HRESULT TProducerMp4Lossless::CopySample(TTrackCopy& track) {
 
   track.OutputPosition = position;
   outputEnd_ = std::max(outputEnd_, RescaleTime(position, track.OutputTimeScale, kMicroseconds));
+  const int64_t sourceShown = static_cast<int64_t>(sample.startTime) + sample.renderingOffset;
+  if (track.First->IsVideo && RescaleSigned(sourceShown, track.SourceTimeScale, kMicroseconds) < static_cast<int64_t>(clipEnd))
+    track.WantedShownEnd = std::max(track.WantedShownEnd, static_cast<int64_t>(position) + renderingOffset);
   track.AnyWritten = true;
   return WriteOutputSample(track, sample.bytes, duration, renderingOffset, sample.isSyncSample);
 }
@@ -583,7 +586,11 @@ HRESULT TProducerMp4Lossless::CloseOutput(HRESULT result) {
     // Presentation starts with the first composed frame, not at the decode time of the first
     // sample, so delayed composition does not shift video against audio.
     if (!track.First->IsVideo || !track.AnyWritten || track.FirstRenderingOffset <= 0) continue;
-    const uint64_t length = RescaleTime(track.OutputPosition, track.OutputTimeScale, kOutputTimeScale);
+    const uint64_t shown = track.WantedShownEnd > track.FirstRenderingOffset
+                               ? static_cast<uint64_t>(track.WantedShownEnd - track.FirstRenderingOffset)
+                               : track.OutputPosition;
+    const uint64_t length =
+        RescaleTime(std::min(shown, track.OutputPosition), track.OutputTimeScale, kOutputTimeScale);
     if (!output_->AddEditList(track.OutputTrackId, track.FirstRenderingOffset, length) && Succeeded(result)) {
       StatusFailure(" : Could not write output file.");
       result = E_FAIL;

@@ -62,6 +62,10 @@ private:
     uint64_t OutputPosition = 0;   // output timescale units: end of the last sample written
     bool AnyWritten = false;
     int64_t FirstRenderingOffset = 0;
+    // Video, output timescale units: where the last picture shown before its clip's end stops
+    // being shown. Pictures copied past a clip's end only because earlier ones lean on them are
+    // shown after it; the edit list ends the last clip here, so they are decoded but not shown.
+    int64_t WantedShownEnd = 0;
   };
 
   HRESULT ProduceClips();

@@ -31,6 +31,7 @@ TPacketRecord RecordOf(const TOutputInput& input, const AVStream& stream, const 
   if (record.HasPts) record.PtsUs = input.ToOutputUs(stream, packet.pts);
   record.DurationUs = av_rescale_q(packet.duration, stream.time_base, AVRational{1, 1000000});
   record.Key = (packet.flags & AV_PKT_FLAG_KEY) != 0;
+  record.Shown = (packet.flags & AV_PKT_FLAG_DISCARD) == 0;
   return record;
 }
 
@@ -43,7 +44,7 @@ struct TLeadSpan {
 TLeadSpan SpanOf(const std::vector<TPacketRecord>& packets, int64_t frameUs) {
   TLeadSpan span{INT64_MAX, INT64_MIN};
   for (const TPacketRecord& packet : packets) {
-    if (!packet.HasShownTime()) continue;
+    if (!packet.HasShownTime() || !packet.Shown) continue;
     span.FirstUs = std::min(span.FirstUs, packet.ShownUs());
     span.EndUs = std::max(span.EndUs, packet.ShownUs() + (packet.DurationUs > 0 ? packet.DurationUs : frameUs));
   }

@@ -12,6 +12,9 @@ struct TPacketRecord {
   bool HasDts = false;
   bool HasPts = false;
   bool Key = false;
+  // False for a packet decoded only for the pictures that lean on it: an edit list leaves it
+  // out of the presentation.
+  bool Shown = true;
 
   // When the packet is shown: its presentation time, or its decode time where the container
   // gives no other (AVI).

@@ -28,7 +28,8 @@ std::vector<std::string> PictureChecksums(const std::filesystem::path& file) {
 }
 
 // Key frames every 26 pictures at 25 fps: the clips start on pictures 26 and 52, the second a
-// recovery-point I picture, and end before pictures 100 and 140.
+// recovery-point I picture, and end with the last pictures shown before their end marks, 99 and
+// 137: those copied past the end for the pictures that lean on them are not shown.
 TEST(H264OpenGopJoin, EveryPictureOfBothClipsIsShownInOrderAndDecodesSilently) {
   const auto source = Fixture("h264_open_gop.mp4");
   test::TempDir dir;
@@ -37,9 +38,9 @@ TEST(H264OpenGopJoin, EveryPictureOfBothClipsIsShownInOrderAndDecodesSilently) {
                                         "@1100-4000 " + Quoted(source) + "@2200-5500");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   const std::vector<std::string> sourcePictures = PictureChecksums(source);
-  ASSERT_GE(sourcePictures.size(), 140u);
+  ASSERT_GE(sourcePictures.size(), 138u);
   std::vector<std::string> expected(sourcePictures.begin() + 26, sourcePictures.begin() + 100);
-  expected.insert(expected.end(), sourcePictures.begin() + 52, sourcePictures.begin() + 140);
+  expected.insert(expected.end(), sourcePictures.begin() + 52, sourcePictures.begin() + 138);
   EXPECT_EQ(PictureChecksums(out), expected);
   EXPECT_EQ(test::RunCommand("ffmpeg -nostdin -v error -i " + Quoted(out) + " -f null - 2>&1").out, "");
 }

@@ -81,11 +81,10 @@ TEST_P(HevcJoin, ASecondClipOnACraPictureStartsANewSequenceAndDecodesCleanly) {
   ASSERT_TRUE(std::ranges::any_of(before, IsRasl)) << "the fixture has no open GOP";
 
   const auto out = dir / c.output;
-  // Under B-pyramids the MP4 engine ends the second clip with three pictures past its end, which
-  // every picture shown before the end leans on; with the first clip's sound running on, the
-  // output check finds that clip a little long. This test looks at the coded sequence and the
-  // pictures' times, so the check is left out.
-  const test::CliRun run = test::RunCli("join -q --no-verify -o " + Quoted(out) + " " + Quoted(source) +
+  // Under B-pyramids the second clip ends with pictures past its end that the pictures before
+  // the end lean on: they are decoded but not shown, so the output check finds the clip as long
+  // as marked.
+  const test::CliRun run = test::RunCli("join -q -o " + Quoted(out) + " " + Quoted(source) +
                                         "@1000-4000 " + Quoted(source) + "@2100-6500");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(test::DecodeErrors(out), "");
