@@ -217,7 +217,9 @@ void MpvPlayerEngine::HandleEvent(const mpv_event& event) {
         loaded_ = false;
         Notify(handlers_.playEnded);
       } else {
+        // Closing forgets the entry before its end arrives: this end is none of the program's.
         loaded_ = false;
+        Notify(handlers_.playFailed);
       }
       break;
     }

@@ -14,6 +14,9 @@ public:
   struct Handlers {
     // Playing reached the stop time or the end of the file (the engine holds there).
     std::function<void()> playEnded;
+    // The loaded file stopped playing on an error (it could not be read or decoded on); the
+    // engine plays it no further.
+    std::function<void()> playFailed;
     // The engine waits for data (true) or plays on again (false).
     std::function<void(bool)> bufferingChanged;
     // A new picture is ready: CurrentPicture() shows it.

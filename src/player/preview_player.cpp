@@ -18,6 +18,7 @@ TPreviewPlayer::TPreviewPlayer(std::unique_ptr<IPlayerEngine> engine, QObject* p
       .playEnded = [this] {
         if (IsPlaying()) EndOfPlay();
       },
+      .playFailed = [this] { PlayFailed(); },
       .bufferingChanged = [this](bool buffering) {
         buffering_ = buffering;
         ShowState();
@@ -186,6 +187,17 @@ void TPreviewPlayer::Stop(bool rewind) {
   SetPosition(position);
   SetState(kPlayerStopped);
   if (rewind) Seek(SelectionValid() ? status_.selStart : 0.0);
+}
+
+void TPreviewPlayer::PlayFailed() {
+  if (!CanStop()) return;
+  // The engine may refuse to hold a file it can no longer play; the player stops all the same,
+  // where it was, so that nothing claims to be playing.
+  engine_->Hold();
+  buffering_ = false;
+  if (const std::optional<double> position = engine_->Position()) logicalPosition_ = *position;
+  SetState(kPlayerStopped);
+  UpdatePosition();
 }
 
 void TPreviewPlayer::EndOfPlay() {

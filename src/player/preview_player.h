@@ -145,6 +145,8 @@ private:
   void ShowSelection();
   void ShowPositionLabel(double position);
   void EndOfPlay();
+  // The engine stopped playing on an error after the file was loaded.
+  void PlayFailed();
   void Seek(double seconds);
   void StepTo(int32_t kind, bool forward);
   bool HandleVideoPanelEvent(QEvent* event);

@@ -39,6 +39,13 @@ public:
     if (handlers.playEnded) handlers.playEnded();
   }
 
+  // The file could not be played on: the engine drops it, as a decoder that gave up does.
+  void FailPlaying() {
+    running = false;
+    open = false;
+    if (handlers.playFailed) handlers.playFailed();
+  }
+
   void SetHandlers(Handlers h) override { handlers = std::move(h); }
   bool Open(const std::filesystem::path&) override {
     open = media_.opens;

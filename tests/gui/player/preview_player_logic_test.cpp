@@ -265,6 +265,39 @@ private slots:
     QCOMPARE(w.player->GetPosition().value(), 1.0);
   }
 
+  // A file that can no longer be read or decoded stops the player where it was; it neither ends
+  // (no rewind, no end handler) nor goes on claiming to play.
+  void aPlaybackErrorStopsThePlayerWhereItWas_data() {
+    QTest::addColumn<int>("stateBefore");
+    QTest::addColumn<int>("stateChanges");
+    QTest::newRow("playing") << int(kPlayerPlaying) << 1;
+    QTest::newRow("paused") << int(kPlayerPaused) << 1;
+    QTest::newRow("already stopped") << int(kPlayerStopped) << 0;
+  }
+  void aPlaybackErrorStopsThePlayerWhereItWas() {
+    QFETCH(int, stateBefore);
+    QFETCH(int, stateChanges);
+    PlayerWindow w;
+    int ends = 0;
+    w.player->OnEnd = [&](TPreviewPlayer&) { ++ends; };
+    QVERIFY(w.player->OpenFile("/media/a.mp4"));
+    QVERIFY(w.player->SetPosition(3.0));
+    w.player->UpdatePosition();
+    if (stateBefore != kPlayerStopped) w.player->Play();
+    if (stateBefore == kPlayerPaused) w.player->Pause();
+    QCOMPARE(w.player->State(), stateBefore);
+    int changes = 0;
+    w.player->OnStateChange = [&](TPreviewPlayer&, int32_t) { ++changes; };
+
+    w.engine->FailPlaying();
+    QCOMPARE(changes, stateChanges);
+    QCOMPARE(w.player->State(), kPlayerStopped);
+    QCOMPARE(w.controls.StateLabel->text(), QStringLiteral("a.mp4 : Stopped"));
+    QCOMPARE(w.controls.PositionLabel->text(), QStringLiteral("0:00:03.00 / 0:00:10.00"));
+    QCOMPARE(ends, 0);
+    QVERIFY(w.player->IsOpen());
+  }
+
   void stateLabelShowsTheFileNameAsPlainText() {
     PlayerWindow w;
     w.player->AutoPlay = true;
