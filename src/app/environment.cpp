@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "controls/window_front.h"
+
 namespace korvel {
 
 QString ApplicationTitle() { return QStringLiteral("Korvel"); }
@@ -48,12 +50,8 @@ int AnswerCode(QMessageBox::StandardButton button) {
 }  // namespace
 
 int SystemMessageBox(const QString& caption, const QString& text, int type) {
-  QWidget* owner = QApplication::activeWindow();
-  if (owner) {
-    if (owner->isMinimized()) owner->showNormal();
-    owner->raise();
-    owner->activateWindow();
-  }
+  QWidget* owner = MessageOwner();
+  if (owner) BringToFront(*owner);
   const BoxKind kind = KindOf(type);
   QString title = caption.trimmed();
   if (type == kMsgError) title += QStringLiteral(" : Error");

@@ -26,7 +26,8 @@ QString ApplicationTitle();
 // the main window and every dialog apply it to themselves when they are made.
 void SetUiFont(QFont& font);
 
-// A modal notice or question over the active window, which is first restored when minimized.
+// A modal notice or question over the active window, or over the main window when none is
+// active (it is minimized); that window is first restored when minimized.
 // The caption is trimmed; an error adds " : Error" to it. text is shown as plain text. Returns
 // kIdOk, kIdCancel, kIdYes or kIdNo; closing the box answers Cancel where there is a Cancel
 // button, else No, else OK.

@@ -55,6 +55,9 @@ TKorvelWin::TKorvelWin(TKorvelWinSetup setup) : actions_(this) {
   QFont uiFont = font();
   SetUiFont(uiFont);
   setFont(uiFont);
+  // Dialogs and wizards are windows of their own, which take the application's font rather than
+  // their owner's: the program's font is made the application's, so that they all read alike.
+  QApplication::setFont(uiFont);
   BuildLayout();
   ApplyDarkScheme();
 

@@ -5,6 +5,7 @@
 #include "app/korvel_win.h"
 #include "app/media_browser.h"
 #include "base/start_request.h"
+#include "controls/window_front.h"
 
 namespace korvel {
 
@@ -31,10 +32,8 @@ void TKorvelWin::OpenArguments(const std::vector<std::filesystem::path>& argumen
 }
 
 void TKorvelWin::OpenFromLaterStart(const std::vector<std::filesystem::path>& arguments) {
-  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   show();
-  raise();
-  activateWindow();
+  BringToFront(*this);
   OpenWhenFree(arguments);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/message_box_layout.h"
+#include "controls/window_front.h"
 
 namespace korvel {
 
@@ -108,6 +109,7 @@ int ShowMsgBox(QWidget* owner, const QString& caption, const QString& message,
                const std::optional<TDlgPlacement>& placement, int flags, const QString& text3, const QString& text2,
                const QString& text1) {
   if (!owner || message.isEmpty() || text1.isEmpty()) return 0;
+  BringToFront(*owner->window());
   TMyMsgBoxWin box(owner, caption, message, text1, text2, text3);
   box.Prepare(placement, flags);
   return box.exec();

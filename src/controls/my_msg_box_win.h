@@ -61,7 +61,8 @@ private:
 
 // Shows the box modally over owner and returns kMsgBoxBtn1, 2 or 3 for the button pressed, or 0
 // when it was closed otherwise (Esc, the close box). Shows nothing and returns 0 when owner is
-// null or message or text1 is empty. The message is plain text.
+// null or message or text1 is empty. The message is plain text. The owner's window is restored
+// first when it is minimized.
 int ShowMsgBox(QWidget* owner, const QString& caption, const QString& message,
                const std::optional<TDlgPlacement>& placement, int flags, const QString& text3,
                const QString& text2, const QString& text1);
