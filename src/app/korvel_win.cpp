@@ -15,6 +15,7 @@
 #include "app/environment.h"
 #include "app/korvel_browser_host.h"
 #include "app/play_controls.h"
+#include "app/project_panel.h"
 #include "app/settings.h"
 #include "app/typing_guard.h"
 #include "lang/lang.h"
@@ -120,15 +121,8 @@ void TKorvelWin::BuildLayout() {
   leftLayout->setSpacing(4);
   browserPlace_ = MakePlace("PanBrowser");
   leftLayout->addWidget(browserPlace_, 1);
-  projectPanel_ = new QWidget;
-  projectPanel_->setObjectName("PanProject");
-  auto* projectLayout = new QHBoxLayout(projectPanel_);
-  projectLayout->setContentsMargins(4, 2, 4, 2);
-  projectNameLabel_ = new QLabel;
-  projectNameLabel_->setObjectName("LblProjectName");
-  // A project is named after its file, which may hold anything.
-  projectNameLabel_->setTextFormat(Qt::PlainText);
-  projectLayout->addWidget(projectNameLabel_, 1);
+  projectPanel_ = new TProjectPanel(actions_);
+  projectNameLabel_ = projectPanel_->LblProjectName;
   leftLayout->addWidget(projectPanel_);
 
   playArea_ = new QWidget;

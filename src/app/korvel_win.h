@@ -39,6 +39,7 @@ class TPlayStrip;
 class TPreviewPlayer;
 class TProjectCommands;
 class TProjectFile;
+class TProjectPanel;
 class TVideoPanel;
 
 struct TKorvelWinSetup {
@@ -83,7 +84,7 @@ public:
   // How to open a file, over the video while none is open.
   QLabel* OpenHint() const { return openHint_; }
   // The project panel under the browser, and the project name on it.
-  QWidget* ProjectPanel() const { return projectPanel_; }
+  TProjectPanel* ProjectPanel() const { return projectPanel_; }
   QLabel* ProjectNameLabel() const { return projectNameLabel_; }
   QMenu* Menu(TKorvelMenu menu) const;
 
@@ -178,7 +179,7 @@ private:
   QSplitter* splitter_ = nullptr;
   QWidget* leftPanel_ = nullptr;
   QWidget* browserPlace_ = nullptr;
-  QWidget* projectPanel_ = nullptr;
+  TProjectPanel* projectPanel_ = nullptr;
   QLabel* projectNameLabel_ = nullptr;
   QWidget* playArea_ = nullptr;
   QScrollArea* videoArea_ = nullptr;

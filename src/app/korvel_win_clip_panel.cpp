@@ -6,6 +6,7 @@
 
 #include "app/clip_link.h"
 #include "app/clip_panel.h"
+#include "app/command_button.h"
 #include "app/korvel_win.h"
 #include "app/media_browser.h"
 #include "app/play_controls.h"
@@ -35,9 +36,10 @@ void TKorvelWin::BuildClipPanel() {
   OnCommand(ZoomIn, [this] { clipPanel_->ZoomIn(); });
   OnCommand(ZoomOut, [this] { clipPanel_->ZoomOut(); });
   OnCommand(ZoomFit, [this] { clipPanel_->ZoomFit(); });
-  TPlayStrip::BindButton(*playStrip_->BtnZoomIn, *actions_.Get(ZoomIn));
-  TPlayStrip::BindButton(*playStrip_->BtnZoomFit, *actions_.Get(ZoomFit));
-  TPlayStrip::BindButton(*playStrip_->BtnZoomOut, *actions_.Get(ZoomOut));
+  // Zooming in and out steps through the scale; each step is taken as the button goes down.
+  BindButton(*playStrip_->BtnZoomIn, *actions_.Get(ZoomIn), TButtonActs::OnPress);
+  BindButton(*playStrip_->BtnZoomFit, *actions_.Get(ZoomFit));
+  BindButton(*playStrip_->BtnZoomOut, *actions_.Get(ZoomOut), TButtonActs::OnPress);
 
   clipPanel_->ShowClipPanel = [this] { ShowClipPanel(true); };
   clipPanel_->OnCloseClicked = [this] { ShowClipPanel(false); };

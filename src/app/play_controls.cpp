@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <limits>
 
+#include "app/command_button.h"
 #include "app/frame_dib.h"
 #include "app/korvel_actions.h"
 #include "app/play_strip.h"
@@ -128,10 +129,10 @@ void TPlayControls::BindStripButtons() {
       {strip_.BtnSelEnd, Action(SetSelEnd)},       {strip_.BtnAddClip, Action(AddClip)},
       {strip_.BtnCopyClip, Action(CopyClip)},      {strip_.BtnProduceMda2, Action(Produce)},
   };
-  for (const auto& [button, action] : bindings) TPlayStrip::BindButton(*button, *action);
+  for (const auto& [button, action] : bindings) BindButton(*button, *action);
   // A frame step acts as the button goes down.
-  TPlayStrip::BindButton(*strip_.BtnPrior, *Action(Back), true);
-  TPlayStrip::BindButton(*strip_.BtnNext, *Action(Next), true);
+  BindButton(*strip_.BtnPrior, *Action(Back), TButtonActs::OnPress);
+  BindButton(*strip_.BtnNext, *Action(Next), TButtonActs::OnPress);
 }
 
 void TPlayControls::BuildMenus() {

@@ -1,13 +1,12 @@
 #include "app/play_strip.h"
 
-#include <QAction>
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/play_strip_pictures.h"
-#include "controls/j_image_btn.h"
+#include "app/command_button.h"
 #include "controls/qd_track_bar.h"
 #include "playback/seek_bar_values.h"
 #include "playback/strip_layout.h"
@@ -16,23 +15,10 @@ namespace korvel {
 
 namespace {
 
-constexpr int kButtonSide = 26;
 // Between the button group and the zoom buttons, and at the strip's right end.
 constexpr int kZoomGap = 12;
 // Ticks on the fine bar: one per second of its twenty.
 constexpr int kFineBarTicks = 19;
-
-QAbstractButton* MakeButton(TStripSymbol symbol, QWidget* parent) {
-  auto* button = new TJImageBtn(parent);
-  const TStripPictures pictures = StripPictures(symbol, kButtonSide, parent->devicePixelRatioF());
-  button->SetPicDef(pictures.Def);
-  button->SetPicOver(pictures.Over);
-  button->SetPicDown(pictures.Down);
-  button->SetPicDis(pictures.Dis);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setCursor(Qt::PointingHandCursor);
-  return button;
-}
 
 QLabel* MakeCaption(QWidget* parent, Qt::Alignment alignment, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
@@ -64,7 +50,7 @@ public:
   }
 
   QAbstractButton* Add(TStripSymbol symbol) {
-    QAbstractButton* button = MakeButton(symbol, group_);
+    QAbstractButton* button = MakeCommandButton(symbol, group_);
     static_cast<QHBoxLayout*>(group_->layout())->addWidget(button);
     return button;
   }
@@ -79,7 +65,7 @@ public:
       layout->setContentsMargins(0, 0, 0, 0);
       layout->setSpacing(2);
     }
-    QAbstractButton* button = MakeButton(symbol, zoom_);
+    QAbstractButton* button = MakeCommandButton(symbol, zoom_);
     static_cast<QHBoxLayout*>(zoom_->layout())->addWidget(button);
     Place();
     return button;
@@ -185,20 +171,6 @@ TPlayStrip::TPlayStrip(QWidget* parent) : QWidget(parent) {
   fineRow->addWidget(MakeCaption(this, Qt::AlignRight, QStringLiteral("+ 10 sec")));
   layout->addLayout(fineRow);
   layout->addWidget(buttonRow_);
-}
-
-void TPlayStrip::BindButton(QAbstractButton& button, QAction& action, bool onPress) {
-  const auto follow = [&button, &action] {
-    button.setEnabled(action.isEnabled());
-    button.setToolTip(action.toolTip());
-  };
-  follow();
-  QObject::connect(&action, &QAction::changed, &button, follow);
-  if (onPress) {
-    QObject::connect(&button, &QAbstractButton::pressed, &action, &QAction::trigger);
-  } else {
-    QObject::connect(&button, &QAbstractButton::clicked, &action, &QAction::trigger);
-  }
 }
 
 void TPlayStrip::ShowNoPosition() { CurrentTimeCap->setText(QStringLiteral("00:00:00.00/00:00:00.00")); }

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QAbstractButton;
-class QAction;
 class QLabel;
 
 namespace korvel {
@@ -54,10 +53,6 @@ public:
 
   // The position caption while nothing is open.
   void ShowNoPosition();
-
-  // The button runs the command and follows its enabled state and its hint.
-  // onPress: it acts when it goes down rather than on the click.
-  static void BindButton(QAbstractButton& button, QAction& action, bool onPress = false);
 
 private:
   class ButtonRow;

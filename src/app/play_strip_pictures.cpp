@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
+#include <initializer_list>
 
 namespace korvel {
 
@@ -30,6 +31,15 @@ QPainterPath Triangle(qreal left, qreal top, qreal right, qreal bottom, bool poi
 QPainterPath Bar(qreal left, qreal top, qreal width, qreal height) {
   QPainterPath path;
   path.addRect(left, top, width, height);
+  return path;
+}
+
+// Straight lines through the points, back to the first one when closed.
+QPainterPath Polygon(std::initializer_list<QPointF> points, bool closed = true) {
+  QPainterPath path;
+  path.moveTo(*points.begin());
+  for (auto point = points.begin() + 1; point != points.end(); ++point) path.lineTo(*point);
+  if (closed) path.closeSubpath();
   return path;
 }
 
@@ -147,6 +157,22 @@ void DrawSymbol(QPainter& painter, TStripSymbol symbol, const QColor& colour) {
     case TStripSymbol::ZoomOut:
       stroke = Magnifier();
       fill = Bar(5.5, 7.75, 6, 1.5);
+      break;
+    case TStripSymbol::NewProject:
+      // A blank sheet with a folded corner.
+      stroke = Polygon({{4.5, 2.5}, {11.5, 2.5}, {15.5, 6.5}, {15.5, 17.5}, {4.5, 17.5}});
+      fill = Polygon({{11, 3}, {15, 7}, {11, 7}});
+      break;
+    case TStripSymbol::OpenProject:
+      // A folder with its front opened up.
+      stroke = Polygon({{2.5, 15.5}, {2.5, 4.5}, {7.5, 4.5}, {9.5, 6.5}, {15.5, 6.5}, {15.5, 8.5}}, false);
+      fill = Polygon({{5, 9.5}, {18.5, 9.5}, {15.5, 16}, {2.5, 16}});
+      break;
+    case TStripSymbol::SaveProject:
+      // A diskette: its shutter at the top, its label below.
+      stroke.addRect(3.5, 3.5, 13, 13);
+      fill = Bar(6.5, 3.5, 7, 4);
+      fill.addRect(6.5, 11, 7, 5.5);
       break;
   }
   painter.setPen(stroke.isEmpty() ? Qt::NoPen : QPen(colour, 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the play strip's buttons, drawn rather than loaded, so that they stay sharp at
+// The pictures of the play strip's and the project panel's buttons, drawn rather than loaded, so that they stay sharp at
 // any screen scale: one symbol per command, in four states.
 #include <QPixmap>
 
@@ -27,6 +27,10 @@ enum class TStripSymbol {
   ZoomIn,
   ZoomFit,
   ZoomOut,
+  // The project panel's.
+  NewProject,
+  OpenProject,
+  SaveProject,
 };
 
 struct TStripPictures {
