@@ -81,6 +81,7 @@ TKorvelWin::TKorvelWin(TKorvelWinSetup setup) : actions_(this) {
   browserHost_ = std::make_unique<TKorvelBrowserHost>(*this);
   browser_ = PlaceBrowser(*this, *browserHost_, backgroundColorIndex_);
   connect(browser_, &TMediaBrowser::ColourIndexChanged, this, [this](int index) { backgroundColorIndex_ = index; });
+  connect(this, &TKorvelWin::CaptionsApplied, browser_, &TMediaBrowser::ApplyCaptions);
   actions_.AttachShortcuts(this, clipPanelPlace_, playArea_);
   new TTypingGuard(this);
   ApplyCaptions();

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -35,6 +34,7 @@
 #include "base/path_normal.h"
 #include "base/trash.h"
 #include "controls/j_dir_tree2.h"
+#include "controls/j_page_control.h"
 #include "controls/my_msg_box_win.h"
 #include "controls/wait_cursor.h"
 #include "ffmpeg/ffm_needs_reconstruct.h"
@@ -120,6 +120,10 @@ QIcon CategoryIcon(int32_t category) {
   return icons[index];
 }
 
+// The page tabs sit on the window's dark panel: the active one a step lighter.
+const QColor kInactiveTab(0x2C, 0x2C, 0x2C);
+const QColor kActiveTab(0x48, 0x48, 0x48);
+
 void SetColours(QWidget* widget, uint32_t back, uint32_t text) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Base, QColor::fromRgb(back));
@@ -144,7 +148,6 @@ TMediaBrowser::TMediaBrowser(IMediaBrowserHost& host, QWidget* parent, const TEn
   folderInfo_->setObjectName("FolderInfo");
   layout->addWidget(folderInfo_);
 
-  auto* splitter = new QSplitter(Qt::Vertical);
   tree_ = new TJDirTree2;
   tree_->setObjectName("DirTree");
   auto* fileList = new TBrowserFileList;
@@ -152,14 +155,24 @@ TMediaBrowser::TMediaBrowser(IMediaBrowserHost& host, QWidget* parent, const TEn
   fileList->OnDelete = [this] { DeleteSelectedFiles(); };
   fileList_ = fileList;
   fileList_->setObjectName("FileListV");
-  splitter->addWidget(tree_);
-  splitter->addWidget(fileList_);
-  splitter->setStretchFactor(1, 1);
-  layout->addWidget(splitter, 1);
+  pages_ = new TJPageControl;
+  pages_->setObjectName("BrowserPages");
+  pages_->addTab(tree_, QString());
+  pages_->addTab(fileList_, QString());
+  pages_->SetTabColor(kInactiveTab);
+  pages_->SetTabActiveColor(kActiveTab);
+  QPalette tabText = pages_->palette();
+  tabText.setColor(QPalette::WindowText, Qt::white);
+  pages_->setPalette(tabText);
+  pages_->SetOwnerDraw(true);
+  // The files are what the browser is for; the folders are a step on the way to them.
+  pages_->setCurrentIndex(kFilePage);
+  layout->addWidget(pages_, 1);
+  // Choosing a folder for good (double-click or Enter) turns to its files.
+  connect(tree_, &QTreeWidget::itemActivated, this, [this] { pages_->setCurrentIndex(kFilePage); });
 
   tree_->SetFileListV(fileList_);
   tree_->SetFileFilter(MediaExtensionList());
-  fileList_->setHeaderLabels({Lang("Base", "FileName"), Lang("Base", "Size"), Lang("Base", "Date")});
   fileList_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   fileList_->setDragEnabled(true);
   fileList_->setDragDropMode(QAbstractItemView::DragOnly);
@@ -168,6 +181,7 @@ TMediaBrowser::TMediaBrowser(IMediaBrowserHost& host, QWidget* parent, const TEn
   emptyNote_ = new TCoverNote(fileList_->viewport());
   emptyNote_->setObjectName("EmptyFolderNote");
   emptyNote_->hide();
+  ApplyCaptions();
   watch_ = new TFolderWatch(this);
   connect(watch_, &TFolderWatch::Changed, this, [this] { FollowDisk(); });
   connect(tree_, &TJDirTree2::OnChangeUser, this, [this] {
@@ -453,7 +467,18 @@ void TMediaBrowser::FollowDisk() {
     RefreshFileList();
 }
 
-void TMediaBrowser::ShowFolder(const fs::path& folder) { tree_->SetCurrentPath(folder); }
+void TMediaBrowser::ShowFolder(const fs::path& folder) {
+  tree_->SetCurrentPath(folder);
+  pages_->setCurrentIndex(kFilePage);
+}
+
+void TMediaBrowser::ApplyCaptions() {
+  fileList_->setHeaderLabels({Lang("Base", "FileName"), Lang("Base", "Size"), Lang("Base", "Date")});
+  pages_->setTabText(kFolderPage, Lang("Base", "Folder"));
+  pages_->setTabText(kFilePage, Lang("Base", "File"));
+  tree_->SetComputerName(Lang("Base", "Computer"));
+  emptyNote_->setText(Lang("Korvel2", "NoMediaFiles"));
+}
 
 void TMediaBrowser::SelectFileInBrowser(const fs::path& file) {
   const bool shown = SameFile(file.parent_path() / "", tree_->CurrentPath());
@@ -497,7 +522,6 @@ void TMediaBrowser::ApplyColours() {
 
 void TMediaBrowser::UpdateFolderInfo() {
   folderInfo_->setText(Words(FolderInfoText(tree_->DisplayPath().toStdString(), fileList_->topLevelItemCount())));
-  emptyNote_->setText(Lang("Korvel2", "NoMediaFiles"));
   emptyNote_->setVisible(fileList_->topLevelItemCount() == 0 && !tree_->CurrentPath().empty());
 }
 

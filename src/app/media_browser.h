@@ -25,6 +25,7 @@ class TClipList;
 class TCoverNote;
 class TFolderWatch;
 class TJDirTree2;
+class TJPageControl;
 
 // What of the window the browser works with.
 class IMediaBrowserHost {
@@ -87,10 +88,13 @@ public:
   void ReconstructSelectedFile();
   // Reads the folder again; the focused and selected files and the top row stay where they were.
   void RefreshFileList();
-  // Shows folder in the tree and its files in the list.
+  // Shows folder in the tree and its files in the list, on the File page.
   void ShowFolder(const std::filesystem::path& folder);
   // Shows the file's folder and selects the file in the list.
   void SelectFileInBrowser(const std::filesystem::path& file);
+
+  // The column headings, the page tabs and the tree's names, in the current language.
+  void ApplyCaptions();
 
   // The colour scheme of tree and list, 0 to 4.
   int ColourIndex() const { return colourIndex_; }
@@ -104,6 +108,10 @@ public:
   // The focused file's exact path; empty when nothing is focused or the file is gone.
   std::filesystem::path FocusedFile() const;
 
+  // The Folder page holds the tree, the File page the list of the chosen folder's files.
+  static constexpr int kFolderPage = 0;
+  static constexpr int kFilePage = 1;
+  TJPageControl* Pages() const { return pages_; }
   TJDirTree2* Tree() const { return tree_; }
   QTreeWidget* FileList() const { return fileList_; }
   QLabel* FolderInfo() const { return folderInfo_; }
@@ -141,6 +149,7 @@ private:
   IMediaBrowserHost& host_;
   const TEngineTable& engines_;
   QLabel* folderInfo_;
+  TJPageControl* pages_;
   TJDirTree2* tree_;
   QTreeWidget* fileList_;
   QMenu* filePopup_;

@@ -121,7 +121,7 @@ void TJDirTree2::InitTree() {
     const QString name = NameText(UserFolderDisplayName(path));
     specials_.push_back({path, name, AddFolderNode(nullptr, path, name, icon)});
   }
-  computer_ = new QTreeWidgetItem(this, QStringList{QStringLiteral("Computer")});
+  computer_ = new QTreeWidgetItem(this, QStringList{computerName_});
   computer_->setIcon(0, style()->standardIcon(QStyle::SP_ComputerIcon));
   ready_ = true;
   MakeDriveTree();
@@ -129,6 +129,11 @@ void TJDirTree2::InitTree() {
   computer_->setExpanded(true);
   expanding_ = false;
   if (!selected.empty()) SetCurrentPath(selected);
+}
+
+void TJDirTree2::SetComputerName(const QString& name) {
+  computerName_ = name;
+  if (computer_) computer_->setText(0, name);
 }
 
 QTreeWidgetItem* TJDirTree2::AddFolderNode(QTreeWidgetItem* parent, const fs::path& folder, const QString& name,

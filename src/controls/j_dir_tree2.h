@@ -46,6 +46,8 @@ public:
   // name stands for its path.
   QString DisplayPath() const;
   QTreeWidgetItem* ComputerNode() const { return computer_; }
+  // The name of the node that holds the mounted volumes, in the user's language.
+  void SetComputerName(const QString& name);
 
 signals:
   // After the selected folder changed and the file list was filled.
@@ -78,6 +80,7 @@ private:
   bool expanding_ = false;
   std::vector<SpecialFolder> specials_;
   QTreeWidgetItem* computer_ = nullptr;
+  QString computerName_ = QStringLiteral("Computer");
 };
 
 }  // namespace korvel

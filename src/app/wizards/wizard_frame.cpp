@@ -295,7 +295,7 @@ void TWizardFrame::NoteKeptOutput() {
   const std::optional<fs::file_time_type> now = WriteTimeOf(job_->DestName);
   if (!now || now == destinationBefore_) return;
   AppendLog("");
-  AppendLog("The output written so far was kept : " + job_->DestName.string());
+  AppendLog(LangStr("Korvel2", "OutputKept") + " : " + job_->DestName.string());
 }
 
 }  // namespace korvel

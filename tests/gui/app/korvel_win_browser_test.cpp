@@ -1,9 +1,13 @@
 // The browser in the main window: a file dragged from the list onto the video opens in the
-// player, and every way of opening a file passes the browser's checks.
+// player, every way of opening a file passes the browser's checks, the Folder and File pages
+// turn as a person chooses a folder, and the browser speaks the chosen language.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QSettings>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -12,6 +16,7 @@
 #include "app/korvel_win.h"
 #include "app/media_browser.h"
 #include "controls/j_dir_tree2.h"
+#include "controls/j_page_control.h"
 #include "gui/app/browser_test_support.h"
 #include "gui/player/fake_player_engine.h"
 #include "gui/support/gui_test_main.h"
@@ -43,8 +48,28 @@ class KorvelWinBrowserTest : public QObject {
     QApplication::sendEvent(target, &drop);
   }
 
+  TJPageControl& Pages() const { return *window_->Browser().Pages(); }
+  // Whether the tab of page carries the yellow bar along its top edge.
+  bool MarkedTab(int page) const {
+    const QImage tabs = Pages().tabBar()->grab().toImage();
+    const QRect tab = Pages().tabBar()->tabRect(page);
+    return tabs.pixelColor(tab.center().x(), tab.top() + 1) == QColor(Qt::yellow);
+  }
+  void ClickTab(int page) {
+    QTest::mouseClick(Pages().tabBar(), Qt::LeftButton, {}, Pages().tabBar()->tabRect(page).center());
+  }
+  void ChooseLanguage(const char* file) {
+    // Choosing one rebuilds the menu: its items go.
+    QAction* chosen = nullptr;
+    for (QAction* language : window_->Menu(TKorvelMenu::Language)->actions())
+      if (language->text().endsWith(QLatin1String(file))) chosen = language;
+    QVERIFY(chosen);
+    chosen->trigger();
+  }
+
 private slots:
   void init() {
+    QSettings("Quendar", "Korvel").clear();
     folder_ = TestUserFolders().Home() / "Videos" / "window";
     fs::create_directories(folder_);
     window_ = std::make_unique<TKorvelWin>(TKorvelWinSetup{.Engine = std::make_unique<FakePlayerEngine>(),
@@ -79,6 +104,72 @@ private slots:
     Drop(data);
     QTRY_COMPARE(script.Messages(), std::vector<QString>{"The format of this file is not supported."});
     QVERIFY(window_->Player().FileName().empty());
+  }
+
+  void TheBrowserShowsTheFilesFirstWithTheYellowMarkOnTheFileTab() {
+    QCOMPARE(Pages().currentIndex(), TMediaBrowser::kFilePage);
+    QVERIFY(List()->isVisible());
+    QVERIFY(!window_->Browser().Tree()->isVisible());
+    QVERIFY(MarkedTab(TMediaBrowser::kFilePage));
+    QVERIFY(!MarkedTab(TMediaBrowser::kFolderPage));
+
+    ClickTab(TMediaBrowser::kFolderPage);
+    QVERIFY(window_->Browser().Tree()->isVisible());
+    QVERIFY(!List()->isVisible());
+    QVERIFY(MarkedTab(TMediaBrowser::kFolderPage));
+    QVERIFY(!MarkedTab(TMediaBrowser::kFilePage));
+  }
+
+  // Picking a folder with one click only shows where it is; a double-click takes the user to its
+  // files.
+  void ADoubleClickedFolderTurnsToTheFilePageWithItsFiles() {
+    fs::copy_file(FixturePath("avi_xvid_mp3.avi"), folder_ / "beach.avi");
+    window_->Browser().ShowFolder(folder_.parent_path());
+    ClickTab(TMediaBrowser::kFolderPage);
+    TJDirTree2& tree = *window_->Browser().Tree();
+    QTreeWidgetItem* videos = tree.currentItem();
+    tree.expandItem(videos);
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < videos->childCount(); ++i)
+      if (TJDirTree2::ItemPath(videos->child(i)) == folder_) node = videos->child(i);
+    QVERIFY(node);
+    const QPoint at = tree.visualItemRect(node).center();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(tree.CurrentPath(), folder_ / "");
+    QCOMPARE(Pages().currentIndex(), TMediaBrowser::kFolderPage);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(Pages().currentIndex(), TMediaBrowser::kFilePage);
+    QCOMPARE(List()->topLevelItemCount(), 1);
+    QCOMPARE(List()->topLevelItem(0)->text(0), QString("beach.avi"));
+  }
+
+  void SelectingAFileTurnsToTheFilePage() {
+    fs::copy_file(FixturePath("avi_xvid_mp3.avi"), folder_ / "beach.avi");
+    ClickTab(TMediaBrowser::kFolderPage);
+    Select("beach.avi");
+    QCOMPARE(Pages().currentIndex(), TMediaBrowser::kFilePage);
+    QVERIFY(List()->isVisible());
+  }
+
+  void TheTabsTheHeadingsAndTheComputerSpeakTheChosenLanguage_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("words");  // tabs, headings, the computer node
+    QTest::newRow("English") << "g0409_eng.ini"
+                             << QStringList{"Folder", "File", "File name", "Size", "Date", "Computer"};
+    QTest::newRow("Japanese") << "g0411_jpn.ini"
+                              << QString::fromUtf8("フォルダー|ファイル|ファイル名|サイズ|日付|コンピューター").split('|');
+  }
+  void TheTabsTheHeadingsAndTheComputerSpeakTheChosenLanguage() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, words);
+    // From the other language first, so that every word has to change.
+    ChooseLanguage(file == "g0409_eng.ini" ? "g0411_jpn.ini" : "g0409_eng.ini");
+    ChooseLanguage(file.toLatin1().constData());
+    const QTreeWidgetItem* headings = List()->headerItem();
+    const QStringList shown{Pages().tabText(0),  Pages().tabText(1),  headings->text(0),
+                            headings->text(1), headings->text(2), window_->Browser().Tree()->ComputerNode()->text(0)};
+    QCOMPARE(shown, words);
+    ChooseLanguage("g0409_eng.ini");
   }
 
   void TheColourChosenInTheFileListMenuIsKept() {

@@ -17,4 +17,16 @@ private:
   TLanguage language_{KORVEL_LANGUAGE_SOURCE_DIR};
 };
 
+// Another language for as long as it lives; English again afterwards, also when a check failed.
+class OtherLanguage {
+public:
+  OtherLanguage(EnglishWords& words, std::string_view fileName) : words_(words) { words_.Select(fileName); }
+  ~OtherLanguage() { words_.Select("g0409_eng.ini"); }
+  OtherLanguage(const OtherLanguage&) = delete;
+  OtherLanguage& operator=(const OtherLanguage&) = delete;
+
+private:
+  EnglishWords& words_;
+};
+
 }  // namespace korvel::test

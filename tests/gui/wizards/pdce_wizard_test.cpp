@@ -256,11 +256,7 @@ private slots:
     QFETCH(QString, picture);
     QFETCH(QString, logLine);
     QFETCH(bool, openChecked);
-    words_.Select(language.toStdString());
-    struct English {
-      EnglishWords& words;
-      ~English() { words.Select("g0409_eng.ini"); }
-    } restore{words_};
+    const OtherLanguage chosen(words_, language.toStdString());
     FakeRun run;
     if (!output.isEmpty()) run.script.Output = Fixture(output.toStdString());
     QVERIFY(run.Run());
@@ -325,16 +321,25 @@ private slots:
     QCOMPARE(Part<TResultPicture>(wizard, "ResultPicture")->Playing(), QString("PdceFail.gif"));
   }
 
-  // A failed run that leaves a partial file says where it is instead of claiming it gone.
+  // A failed run that leaves a partial file says where it is instead of claiming it gone, in the
+  // chosen language.
+  void AFailedRunNamesTheOutputItKept_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("English") << "g0409_eng.ini" << "The output written so far was kept";
+    QTest::newRow("Japanese") << "g0411_jpn.ini" << QString::fromUtf8("ここまでに書き出した出力は残してあります");
+  }
   void AFailedRunNamesTheOutputItKept() {
+    QFETCH(QString, language);
+    QFETCH(QString, kept);
+    const OtherLanguage chosen(words_, language.toStdString());
     FakeRun run;
     run.script.KeepOutput = true;
     run.script.Result = E_FAIL;
     QVERIFY(run.Run());
     QVERIFY(!run.wizard.Succeeded());
     QVERIFY(fs::exists(run.wizard.Destination()));
-    QCOMPARE(LogLines(run.wizard).back(),
-             QString::fromStdString("The output written so far was kept : " + run.wizard.Destination().string()));
+    QCOMPARE(LogLines(run.wizard).back(), kept + QString::fromStdString(" : " + run.wizard.Destination().string()));
   }
 
   void WhileBusyCloseAndEscapeLeaveTheWindowOpen() {
