@@ -1,8 +1,6 @@
 #include "app/korvel_browser_host.h"
 
-#include <QHeaderView>
 #include <QLayout>
-#include <QTreeWidget>
 #include <QScrollArea>
 
 #include "app/korvel_win.h"
@@ -55,22 +53,18 @@ TMediaBrowser* PlaceBrowser(TKorvelWin& window, IMediaBrowserHost& host, int col
   browser->AcceptDropsOn(window.VideoArea()->viewport());
   browser->SetColourIndex(colourIndex);
   const ProgramSettings& settings = window.Settings();
-  QHeaderView* header = browser->FileList()->header();
   // Every column keeps the width the user gave it, from one run to the next.
-  header->setStretchLastSection(false);
-  header->setSectionResizeMode(QHeaderView::Interactive);
-  header->resizeSection(0, settings.NameColumnWidth);
-  header->resizeSection(1, settings.SizeColumnWidth);
-  header->resizeSection(2, settings.DateColumnWidth);
+  browser->SetColumnWidths(
+      {.Name = settings.NameColumnWidth, .Size = settings.SizeColumnWidth, .Date = settings.DateColumnWidth});
   browser->Init(settings.CurrentDirectory);
   return browser;
 }
 
 void StoreBrowserState(const TMediaBrowser& browser, ProgramSettings& settings) {
-  const QHeaderView* header = browser.FileList()->header();
-  settings.NameColumnWidth = header->sectionSize(0);
-  settings.SizeColumnWidth = header->sectionSize(1);
-  settings.DateColumnWidth = header->sectionSize(2);
+  const TMediaBrowser::TColumnWidths columns = browser.ColumnWidths();
+  settings.NameColumnWidth = columns.Name;
+  settings.SizeColumnWidth = columns.Size;
+  settings.DateColumnWidth = columns.Date;
   settings.CurrentDirectory = browser.Tree()->CurrentPath();
 }
 

@@ -27,6 +27,7 @@
 #include "app/environment.h"
 #include "app/folder_watch.h"
 #include "app/format_differences_win.h"
+#include "app/name_column_stretch.h"
 #include "app/wizards/tool_comm_wizard.h"
 #include "base/browser_colours.h"
 #include "base/file_list_text.h"
@@ -173,6 +174,7 @@ TMediaBrowser::TMediaBrowser(IMediaBrowserHost& host, QWidget* parent, const TEn
 
   tree_->SetFileListV(fileList_);
   tree_->SetFileFilter(MediaExtensionList());
+  nameStretch_ = new TNameColumnStretch(*fileList_, TColumnWidths().Name);
   fileList_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   fileList_->setDragEnabled(true);
   fileList_->setDragDropMode(QAbstractItemView::DragOnly);
@@ -470,6 +472,18 @@ void TMediaBrowser::FollowDisk() {
 void TMediaBrowser::ShowFolder(const fs::path& folder) {
   tree_->SetCurrentPath(folder);
   pages_->setCurrentIndex(kFilePage);
+}
+
+TMediaBrowser::TColumnWidths TMediaBrowser::ColumnWidths() const {
+  const QHeaderView* header = fileList_->header();
+  return {.Name = nameStretch_->ChosenWidth(), .Size = header->sectionSize(1), .Date = header->sectionSize(2)};
+}
+
+void TMediaBrowser::SetColumnWidths(const TColumnWidths& widths) {
+  QHeaderView* header = fileList_->header();
+  header->resizeSection(1, widths.Size);
+  header->resizeSection(2, widths.Date);
+  nameStretch_->SetChosenWidth(widths.Name);
 }
 
 void TMediaBrowser::ApplyCaptions() {

@@ -26,6 +26,7 @@ class TCoverNote;
 class TFolderWatch;
 class TJDirTree2;
 class TJPageControl;
+class TNameColumnStretch;
 
 // What of the window the browser works with.
 class IMediaBrowserHost {
@@ -96,6 +97,16 @@ public:
   // The column headings, the page tabs and the tree's names, in the current language.
   void ApplyCaptions();
 
+  // The file list's column widths. The name column fills what the others leave; its width here
+  // is the one the user gave it, which it never goes below.
+  struct TColumnWidths {
+    int Name = 150;
+    int Size = 80;
+    int Date = 80;
+  };
+  TColumnWidths ColumnWidths() const;
+  void SetColumnWidths(const TColumnWidths& widths);
+
   // The colour scheme of tree and list, 0 to 4.
   int ColourIndex() const { return colourIndex_; }
   void SetColourIndex(int index);
@@ -152,6 +163,7 @@ private:
   TJPageControl* pages_;
   TJDirTree2* tree_;
   QTreeWidget* fileList_;
+  TNameColumnStretch* nameStretch_;
   QMenu* filePopup_;
   QAction* pfOpen_;
   QAction* pfDelete_;

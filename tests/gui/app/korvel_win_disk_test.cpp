@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QSettings>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -184,6 +185,37 @@ private slots:
     QCOMPARE(header->sectionSize(0), 211);
     QCOMPARE(header->sectionSize(1), 97);
     QCOMPARE(header->sectionSize(2), 123);
+  }
+
+  // A long name shows whole where the browser is wide enough; the width kept is the user's own.
+  void TheNameColumnFillsTheRoomTheOtherColumnsLeave() {
+    ShowWindow();
+    const std::string longName = "a holiday by the sea with the whole family, second evening.avi";
+    fs::copy_file(file_, folder_ / longName);
+    window_->Browser().ShowFolder(folder_);
+    auto* splitter = window_->findChild<QSplitter*>("Splitter");
+    QVERIFY(splitter);
+    QHeaderView* header = List()->header();
+    header->resizeSection(0, 120);
+    header->resizeSection(1, 70);
+    header->resizeSection(2, 90);
+    const auto room = [&] { return List()->viewport()->width() - 70 - 90; };
+
+    splitter->setSizes({700, 300});
+    QTRY_VERIFY(room() > 120);
+    QCOMPARE(header->sectionSize(0), room());
+    const int nameWidth = List()->fontMetrics().horizontalAdvance(QString::fromStdString(longName));
+    QVERIFY2(nameWidth + List()->iconSize().width() < header->sectionSize(0), qPrintable(QString::number(room())));
+
+    splitter->setSizes({250, 750});
+    QTRY_VERIFY(room() < 120);
+    QCOMPARE(header->sectionSize(0), 120);
+    QCOMPARE(header->sectionSize(1), 70);
+    QCOMPARE(header->sectionSize(2), 90);
+
+    splitter->setSizes({700, 300});
+    QVERIFY(window_->close());
+    QCOMPARE(window_->Settings().NameColumnWidth, 120);
   }
 };
 
