@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of the play strip's and the project panel's buttons, drawn rather than loaded, so that they stay sharp at
-// any screen scale: one symbol per command, in four states.
+// The pictures of the play strip's and the project panel's buttons, drawn rather than loaded, so
+// that they stay sharp at any screen scale: one symbol per command, in four states.
 #include <QPixmap>
 
 namespace korvel {
