@@ -1,5 +1,5 @@
 // The browser for scripts/screenshot: a folder of the user's videos holding media fixtures of
-// every family, beside a dark video area as the window has it.
+// every family, beside a dark video area as the window has it, on its File or its Folder page.
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTreeWidget>
@@ -7,6 +7,7 @@
 
 #include "app/media_browser.h"
 #include "controls/j_dir_tree2.h"
+#include "controls/j_page_control.h"
 #include "gui/app/browser_test_support.h"
 #include "gui/gallery/gallery.h"
 
@@ -22,7 +23,7 @@ public:
   FakeBrowserHost Host;
 };
 
-std::unique_ptr<QWidget> BrowserWindow(const std::function<void()>& ready) {
+std::unique_ptr<QWidget> BrowserWindow(const std::function<void()>& ready, int page) {
   static EnglishWords words;
   auto window = MakeDarkGalleryWindow();
   auto* material = new GalleryHost(window.get());
@@ -38,13 +39,24 @@ std::unique_ptr<QWidget> BrowserWindow(const std::function<void()>& ready) {
   browser->AcceptDropsOn(video);
   browser->Init(GalleryFixtureFolder());
   browser->SelectFileInBrowser(GalleryFixtureFolder() / "mp4_h264_aac.mp4");
+  browser->Pages()->setCurrentIndex(page);
   window->resize(900, 620);
   ready();
   return window;
 }
 
+std::unique_ptr<QWidget> BrowserFiles(const std::function<void()>& ready) {
+  return BrowserWindow(ready, TMediaBrowser::kFilePage);
+}
+
+std::unique_ptr<QWidget> BrowserFolders(const std::function<void()>& ready) {
+  return BrowserWindow(ready, TMediaBrowser::kFolderPage);
+}
+
 }  // namespace
 
-KORVEL_GALLERY_WINDOW({"browser", "the folder tree and file list on a folder of media fixtures", 25, BrowserWindow});
+KORVEL_GALLERY_WINDOW({"browser", "the browser's File page: the files of a folder of media fixtures", 25, BrowserFiles});
+KORVEL_GALLERY_WINDOW({"browser-folders", "the browser's Folder page: the folder tree at a folder of media fixtures", 24,
+                       BrowserFolders});
 
 }  // namespace korvel::test
