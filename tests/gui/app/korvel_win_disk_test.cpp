@@ -139,9 +139,10 @@ private slots:
     fs::path repaired;
     WhenModal<TToolCommW>([&](TToolCommW* wizard) {
       WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(damaged.string()));
-        static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept checks the chosen file
-        return true;
+        ChooseInFileDialog(*dialog, damaged);
+        // The dialog's own accept checks the chosen file, and refuses while it does not know it
+        // yet: it is asked again until it has closed.
+        return !dialog->isVisible();
       });
       Click(*wizard, "BtnSetSrcFile");
       ProduceFromDest(*wizard);

@@ -62,7 +62,7 @@ void ChooseInFileDialog(QFileDialog& dialog, const std::filesystem::path& file) 
   // selectFile leaves the name field alone while it has the focus, so the name is typed there
   // too, whole, as a person may.
   if (auto* field = dialog.findChild<QLineEdit*>("fileNameEdit")) field->setText(name);
-  static_cast<QDialog&>(dialog).accept();  // as the Save button does
+  static_cast<QDialog&>(dialog).accept();  // as the Save or Open button does
 }
 
 }  // namespace korvel::test

@@ -59,7 +59,7 @@ void WhenModal(std::function<bool(T*)> act) {
   });
 }
 
-// Chooses file in a file dialog and presses Save.
+// Chooses file in a file dialog and presses its Save or Open button.
 void ChooseInFileDialog(QFileDialog& dialog, const std::filesystem::path& file);
 
 // Copies a fixture to dest, making its folder.
