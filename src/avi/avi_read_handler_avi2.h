@@ -11,7 +11,7 @@
 
 #include "avi/avi_read_handler.h"
 #include "avi/avi_stream_node.h"
-#include "avi/file64.h"
+#include "io/file64.h"
 
 namespace korvel {
 

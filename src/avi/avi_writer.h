@@ -21,8 +21,8 @@
 #include "avi/avi_header_writer.h"
 #include "avi/avi_index_writer.h"
 #include "avi/avi_read_handler.h"
-#include "avi/file_async.h"
 #include "base/hresult.h"
+#include "io/file_async.h"
 
 namespace korvel {
 

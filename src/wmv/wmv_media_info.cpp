@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "avi/signal_event.h"
 #include "base/byte_view.h"
 #include "base/number_text.h"
+#include "base/signal_event.h"
 #include "mediainfo/audio_format_text.h"
 #include "mediainfo/container_kind.h"
 #include "wmv/wmv_codec_names.h"

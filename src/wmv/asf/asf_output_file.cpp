@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "avi/positioned_write.h"
+#include "io/positioned_write.h"
 
 namespace korvel::asf {
 namespace {

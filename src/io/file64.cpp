@@ -1,4 +1,4 @@
-#include "avi/file64.h"
+#include "io/file64.h"
 
 #include <algorithm>
 #include <cerrno>

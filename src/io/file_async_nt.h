@@ -4,7 +4,7 @@
 // Where unbuffered writes are refused, every Write is a synchronous positioned write.
 #include <memory>
 
-#include "avi/file_async.h"
+#include "io/file_async.h"
 
 struct io_uring;
 

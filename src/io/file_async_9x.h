@@ -1,7 +1,7 @@
 #pragma once
 // The writer for file systems that refuse unbuffered writes (tmpfs on older kernels, some
 // network file systems): the worker thread writes one block at a time with blocking writes.
-#include "avi/file_async.h"
+#include "io/file_async.h"
 
 namespace korvel {
 

@@ -1,8 +1,8 @@
-#include "avi/file_async_9x.h"
+#include "io/file_async_9x.h"
 
 #include <fcntl.h>
 
-#include "avi/positioned_write.h"
+#include "io/positioned_write.h"
 
 namespace korvel {
 

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <string>
 
-#include "avi/aligned_ring.h"
-#include "avi/file_async_thread.h"
 #include "base/hresult.h"
+#include "io/aligned_ring.h"
+#include "io/file_async_thread.h"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "avi/positioned_write.h"
+#include "io/positioned_write.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "avi/aligned_ring.h"
+#include "io/aligned_ring.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "avi/file_async_nt.h"
+#include "io/file_async_nt.h"
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <liburing.h>
 
-#include "avi/positioned_write.h"
+#include "io/positioned_write.h"
 
 namespace korvel {
 

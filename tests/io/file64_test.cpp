@@ -1,4 +1,4 @@
-// The AVI reader's file access: small reads come from a window of the file, large ones straight
+// Positioned file reads: small reads come from a window of the file, large ones straight
 // from it; whichever path a read takes, it returns the file's bytes at the position and moves on.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "avi/file64.h"
+#include "io/file64.h"
 #include "support/temp_dir.h"
 
 namespace korvel::test {

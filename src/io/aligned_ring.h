@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "avi/signal_event.h"
+#include "base/signal_event.h"
 
 namespace korvel {
 

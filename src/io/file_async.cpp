@@ -1,4 +1,4 @@
-#include "avi/file_async.h"
+#include "io/file_async.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
-#include "avi/file_async_9x.h"
-#include "avi/file_async_nt.h"
-#include "avi/positioned_write.h"
+#include "io/file_async_9x.h"
+#include "io/file_async_nt.h"
+#include "io/positioned_write.h"
 
 namespace korvel {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "avi/file_async.h"
-#include "avi/file_async_9x.h"
-#include "avi/file_async_nt.h"
+#include "io/file_async.h"
+#include "io/file_async_9x.h"
+#include "io/file_async_nt.h"
 #include "support/file_size_limit.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
