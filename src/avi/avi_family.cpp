@@ -48,6 +48,17 @@ TStreamWords AviStreamWords(const QdMediaStream& stream) {
   return {handler};
 }
 
+// RateX1000 and a wave format block mean little as raw numbers: a person reads them as a rate
+// per second and a sound format.
+std::vector<TStreamReading> AviStreamReadings(const QdMediaStream& stream) {
+  std::vector<TStreamReading> readings;
+  const bool audio = stream.StreamType == kStreamAudio;
+  if ((audio || stream.StreamType == kStreamVideo) && stream.RateX1000 != 0)
+    readings.push_back({"FrameRate", AviFrameRateText(stream.RateX1000, stream.StreamType)});
+  if (audio && !stream.Format.empty()) readings.push_back({"AudioFormat", AudioFormatText(stream.Format, true)});
+  return readings;
+}
+
 }  // namespace
 
 TMediaFamily AviFamily() {
@@ -63,7 +74,8 @@ TMediaFamily AviFamily() {
           .JoinEngine = AlwaysJoinedBy<kJoinEngine>,
           .RepairTool = TWorkToolComm::kToolAviReindex,
           .RepairWords = "rebuild the index from the frames in the file",
-          .StreamWords = AviStreamWords};
+          .StreamWords = AviStreamWords,
+          .StreamReadings = AviStreamReadings};
 }
 
 }  // namespace korvel

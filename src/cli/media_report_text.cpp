@@ -2,9 +2,8 @@
 
 #include <iomanip>
 
-#include "mediainfo/audio_format_text.h"
-#include "avi/avi_media_info.h"
 #include "mediainfo/container_kind.h"
+#include "mediainfo/media_families.h"
 #include "mediainfo/media_summary.h"
 #include "mediainfo/stream_fields.h"
 
@@ -27,19 +26,6 @@ void PrintValue(const StreamFieldValue& value, std::ostream& out) {
 
 void PrintFieldName(std::string_view name, std::ostream& out) { out << "    " << std::left << std::setw(16) << name << " "; }
 
-// What an AVI stream's raw fields mean to a reader: its rate per second and its audio format.
-void PrintAviReadings(const QdMediaStream& stream, std::ostream& out) {
-  const bool audio = stream.StreamType == kStreamAudio;
-  if ((audio || stream.StreamType == kStreamVideo) && stream.RateX1000 != 0) {
-    PrintFieldName("FrameRate", out);
-    out << AviFrameRateText(stream.RateX1000, stream.StreamType) << "\n";
-  }
-  if (audio && !stream.Format.empty()) {
-    PrintFieldName("AudioFormat", out);
-    out << AudioFormatText(stream.Format, true) << "\n";
-  }
-}
-
 }  // namespace
 
 void PrintMediaReport(const MediaReport& report, std::ostream& out) {
@@ -59,6 +45,7 @@ void PrintMediaReport(const MediaReport& report, std::ostream& out) {
   out << "  IndexOK: " << (info.IndexOK ? 1 : 0) << "\n";
   for (const std::string& note : info.Notes) out << "  Note: " << note << "\n";
   out << "  Streams: " << info.StreamCount() << " (" << info.ComparableCount() << " comparable)\n";
+  const TMediaFamily* family = FamilyOfKind(info.Kind);
   for (const QdMediaStream& stream : info.Streams) {
     out << "  Stream " << stream.Index << ": " << StreamTypeName(stream.StreamType) << "\n";
     ForEachStreamField(stream, [&](std::string_view name, const StreamFieldValue& value, bool isSet) {
@@ -67,7 +54,12 @@ void PrintMediaReport(const MediaReport& report, std::ostream& out) {
       PrintValue(value, out);
       out << "\n";
     });
-    if (info.Kind == kKindAvi) PrintAviReadings(stream, out);
+    if (family && family->StreamReadings) {
+      for (const auto& [name, text] : family->StreamReadings(stream)) {
+        PrintFieldName(name, out);
+        out << text << "\n";
+      }
+    }
   }
 }
 

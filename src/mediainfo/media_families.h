@@ -70,6 +70,12 @@ struct TStreamWords {
   uint32_t channels = 0;
 };
 
+// A raw field of a stream as a person reads it, for the detailed report ("FrameRate", "25.000").
+struct TStreamReading {
+  std::string name;
+  std::string text;
+};
+
 // The JoinEngine of a family that one engine joins whatever the sub-kind.
 template <const TJoinEngine& Engine>
 const TJoinEngine* AlwaysJoinedBy(uint8_t) {
@@ -105,6 +111,8 @@ struct TMediaFamily {
   std::string_view RepairWords{};
   // How a description of the family tells a stream's codec and sound.
   TStreamWords (*StreamWords)(const QdMediaStream& stream) = nullptr;
+  // What the detailed report adds to a stream's fields; null when the fields say it all.
+  std::vector<TStreamReading> (*StreamReadings)(const QdMediaStream& stream) = nullptr;
 };
 
 // The families in the order the browser and the file dialog offer them.
