@@ -14,7 +14,7 @@ constexpr int kNameColumn = 0;
 }  // namespace
 
 TNameColumnStretch::TNameColumnStretch(QTreeView& list, int chosenWidth)
-    : QObject(&list), list_(list), chosenWidth_(chosenWidth) {
+    : QObject(&list), list_(list), viewport_(list.viewport()), chosenWidth_(chosenWidth) {
   QHeaderView* header = list.header();
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::Interactive);
@@ -33,7 +33,7 @@ void TNameColumnStretch::SetChosenWidth(int width) {
 }
 
 bool TNameColumnStretch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_.viewport() && event->type() == QEvent::Resize) Fit();
+  if (event->type() == QEvent::Resize && watched == viewport_) Fit();
   return QObject::eventFilter(watched, event);
 }
 

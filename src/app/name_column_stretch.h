@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QTreeView;
+class QWidget;
 
 namespace korvel {
 
@@ -26,6 +27,9 @@ private:
   void Fit();
 
   QTreeView& list_;
+  // Kept apart from the list: while the list is torn down its viewport still sends events, and
+  // the list can no longer be asked for it.
+  const QWidget* viewport_;
   int chosenWidth_;
   // Set while the column is sized here, which is no choice of the user's.
   bool fitting_ = false;
